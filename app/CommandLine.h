@@ -1,0 +1,30 @@
+// Options of the zorvotown executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct CommandLine {
+    bool headless = false;
+    int width = 1280;
+    int height = 720;
+    double fixedDt = 0;
+    std::optional<uint64_t> seed;
+    int64_t frames = -1;
+    std::string scriptPath;
+    std::string assetsDir;  ///< empty: next to the executable
+    std::string storePath;  ///< empty: the user's data folder
+    bool dumpCatalogue = false;
+    bool dumpStore = false;
+    bool help = false;
+
+    /// Parses argv; on a malformed command line returns nothing and sets error.
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace App

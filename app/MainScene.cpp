@@ -1,0 +1,19 @@
+#include "app/MainScene.h"
+
+#include "game/core/Client.h"
+
+namespace App {
+
+void MainScene::Build(Engine::World& world) {
+    Engine::Node* camera = world.CreateNode("Main Camera");
+    camera->SetLocalPosition({0, 5.12f, -6});
+    world.CreateNode("Light");
+    Engine::Node* canvas = world.CreateNode("Canvas");
+    canvas->SetLayer(5);
+    world.CreateNode("UICamera", canvas);
+    world.CreateNode("UILayer", canvas)->SetLayer(5);
+    world.CreateNode("EventSystem");
+    world.CreateNode("Client")->AddComponent<Game::Core::Client>();
+}
+
+}  // namespace App

@@ -1,0 +1,70 @@
+// Plays a scenario script: one command a line, '#' starts a comment. Positions are "X Y" in screen
+// pixels with the origin at the top left, or a name ("@ID", "@#INDEX", "@/PATH") resolved by the game.
+// A malformed line fails the whole run before the first frame, naming its line.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/core/Math.h"
+
+namespace App {
+
+struct ScriptPosition {
+    bool named = false;
+    Engine::Vec2 pixels;  ///< top-left origin, when not named
+    std::string name;     ///< the text after '@'
+};
+
+struct ScriptCommand {
+    std::string verb;
+    int line = 0;
+    int finger = 0;
+    double seconds = 0;
+    int64_t count = 0;
+    ScriptPosition a, b;
+    std::vector<std::string> args;  ///< remaining words (extension commands)
+};
+
+class ScriptRunner {
+public:
+    /// An extension command: runs once, in one frame; returns an error text or "" on success.
+    using Extension = std::function<std::string(const ScriptCommand&)>;
+    /// Turns a named position into top-left screen pixels, or nothing when it names nothing live.
+    using Resolver = std::function<std::optional<Engine::Vec2>(const std::string& name)>;
+
+    void RegisterCommand(const std::string& verb, Extension run) { extensions_[verb] = std::move(run); }
+    void SetResolver(Resolver r) { resolver_ = std::move(r); }
+
+    /// Parses a script; false with error set ("line N: reason") on the first malformed line.
+    bool Load(const std::string& text, std::string& error);
+    bool LoadFile(const std::string& path, std::string& error);
+
+    /// Called before every frame: injects this frame's input. Requests quit at the end of the script
+    /// (status 0) or on a failure (status 1, message in Failure()).
+    void BeforeFrame(Engine::Application& app);
+    bool Finished() const { return index_ >= commands_.size(); }
+    const std::string& Failure() const { return failure_; }
+
+private:
+    bool Resolve(const ScriptPosition& p, Engine::Vec2& out, int line);
+    void Pointer(Engine::Application& app, Engine::RawPointerEvent::Kind kind, int finger, Engine::Vec2 topLeft);
+    void Fail(Engine::Application& app, int line, const std::string& why);
+    void Next();
+
+    std::vector<ScriptCommand> commands_;
+    std::map<std::string, Extension> extensions_;
+    Resolver resolver_;
+    size_t index_ = 0;
+    int phase_ = 0;           // progress inside the current command
+    double startTime_ = 0;    // engine time when the current command began
+    int64_t framesLeft_ = 0;
+    Engine::Vec2 from_, to_;  // resolved positions of the current command
+    std::string failure_;
+};
+
+}  // namespace App

@@ -1,0 +1,73 @@
+// zorvotown: the game in a window, and the same binary as the headless test harness.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/MainScene.h"
+#include "app/ScriptRunner.h"
+#include "engine/app/Application.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/platform/SdlPlatform.h"
+#include "game/core/ClientConfig.h"
+#include "game/core/Launch.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cmd = App::CommandLine::Parse(args, error);
+    if (!cmd) {
+        std::fprintf(stderr, "zorvotown: %s\n%s", error.c_str(), App::CommandLine::Usage());
+        return 2;
+    }
+    if (cmd->help) {
+        std::fputs(App::CommandLine::Usage(), stdout);
+        return 0;
+    }
+    App::ScriptRunner runner;
+    if (!cmd->scriptPath.empty() && !runner.LoadFile(cmd->scriptPath, error)) {
+        std::fprintf(stderr, "zorvotown: %s: %s\n", cmd->scriptPath.c_str(), error.c_str());
+        return 2;
+    }
+
+    Engine::SdlPlatform platform;
+    Engine::PlatformOptions popt;
+    popt.headless = cmd->headless;
+    popt.width = cmd->width;
+    popt.height = cmd->height;
+    if (!platform.Init(popt, error)) {
+        std::fprintf(stderr, "zorvotown: %s\n", error.c_str());
+        return 1;
+    }
+    Engine::SetPlatform(&platform);
+    Game::Core::ClientConfig::ROOT_PATH =
+        cmd->assetsDir.empty() ? platform.ExecutableFolder() + "assets/" : cmd->assetsDir + "/";
+    if (cmd->seed) Engine::Random::Seed(*cmd->seed);
+
+    // The launcher's resolution step; the splash plays once, when the entry object starts.
+    if (auto fit = Game::Core::Launch::FitResolution(platform.ScreenWidth(), platform.ScreenHeight(),
+                                                     Game::Core::ClientConfig::PLATFORM))
+        platform.SetResolution(fit->first, fit->second, true);
+
+    int status;
+    {
+        Engine::World world;
+        Engine::RunOptions ropt;
+        ropt.fixedDt = cmd->fixedDt;
+        ropt.maxFrames = cmd->frames;
+        Engine::Application app(platform, world, ropt);
+        App::MainScene::Build(world);
+        if (!cmd->scriptPath.empty()) app.beforeFrame = [&] { runner.BeforeFrame(app); };
+        status = app.Run();
+        if (!runner.Failure().empty()) {
+            std::fprintf(stderr, "zorvotown: %s: %s\n", cmd->scriptPath.c_str(), runner.Failure().c_str());
+            status = 1;
+        }
+        Engine::RoutineScheduler::Get().StopAll();
+        world.Clear();
+    }
+    Engine::SetPlatform(nullptr);
+    platform.Shutdown();
+    return status;
+}

@@ -1,0 +1,23 @@
+# One static library per subsystem folder, its sources found by glob, so that each subsystem can be
+# built and tested on its own.
+#   zorvo_module(<target> DIRS <dir>... [LINK <lib>...])
+function(zorvo_module target)
+  cmake_parse_arguments(M "" "" "DIRS;LINK" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS M_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${M_LINK})
+    zorvo_target_warnings(${target})
+    target_compile_definitions(${target} PRIVATE ZORVO_CRASH_APP_ID="${ZORVO_CRASH_APP_ID}"
+      ZORVO_PROMOTION_URL="${ZORVO_PROMOTION_URL}")
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${M_LINK})
+  endif()
+endfunction()

@@ -1,0 +1,21 @@
+// Frame clock. Frame time is constant within a frame; engine time is the sum of frame times.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace Engine {
+
+struct Time {
+    /// Seconds of this frame (clamped by the application, 1/60 on the first frame).
+    static inline float deltaTime = 1.0f / 60.0f;
+    /// Engine time: the sum of all frame times so far, in seconds.
+    static inline double time = 0;
+    /// Frames begun since start-up; the first frame is 1.
+    static inline int64_t frameCount = 0;
+    /// Real seconds since start-up, read at call time. Deterministic runs substitute frame time.
+    static double RealtimeSinceStartup() { return realtimeSource ? realtimeSource() : time; }
+    static inline std::function<double()> realtimeSource;
+};
+
+}  // namespace Engine

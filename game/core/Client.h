@@ -1,0 +1,59 @@
+// The entry object: sets the process up, creates the managers in their order, chains the start-up
+// steps through named events, then drives every frame (controller update, queued loads).
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "game/core/BaseEvent.h"
+#include "game/core/LoaderQueue.h"
+
+namespace Game::Core {
+
+/// What the entry object drives once start-up is complete (the scene controller).
+class IClientController {
+public:
+    virtual ~IClientController() = default;
+    virtual void Update() = 0;
+    virtual void LateUpdate() = 0;
+    virtual void ReleaseAllTouch() = 0;
+    virtual void SaveSceneArchive() = 0;
+};
+
+class Client : public Engine::Component {
+public:
+    Client();
+    ~Client() override;
+
+    static Client* Instance() { return instance; }
+
+    /// Appends a loader to the queue; the frame loop starts it when the limit allows.
+    void AddResourceLoaderLoader(std::shared_ptr<IQueuedLoader> loader);
+    const LoaderList& Loaders() const { return loaders; }
+
+    IClientController* SceneClr() const { return sceneClr.get(); }
+    /// Sets the controller (the start-up chain's last step; tests set their own).
+    void SetController(std::unique_ptr<IClientController> controller) { sceneClr = std::move(controller); }
+
+    /// Loads in flight, counted by the asset-bundle manager.
+    static int LoadsInFlight();
+    /// Start limit of one frame: 10 on iOS, 12 elsewhere, minus the loads in flight.
+    static int LoadLimit();
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnApplicationFocus(bool focused) override;
+
+private:
+    void CreateManagers();
+    void OnABManagerInit(BaseEvent& evt);
+    void OnParseConfig(BaseEvent& evt);
+    void InitController();
+
+    static inline Client* instance = nullptr;
+    LoaderList loaders;
+    std::unique_ptr<IClientController> sceneClr;
+};
+
+}  // namespace Game::Core

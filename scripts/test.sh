@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, checks the formatting, builds and runs every test (unit and scenario)
+# in the debug preset and again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+./scripts/check-format.sh
+jobs="$(nproc)"
+[ "$jobs" -gt 4 ] && jobs=4
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+for preset in debug asan; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build "build/$preset" -j"$jobs"
+  ctest --preset "$preset" -j"$jobs"
+done
