@@ -52,7 +52,8 @@ public:
 
 private:
     bool Resolve(const ScriptPosition& p, Engine::Vec2& out, int line);
-    void Pointer(Engine::Application& app, Engine::RawPointerEvent::Kind kind, int finger, Engine::Vec2 topLeft);
+    void Pointer(Engine::Application& app, Engine::RawPointerEvent::Kind kind, int finger,
+                 Engine::Vec2 topLeft);
     void Fail(Engine::Application& app, int line, const std::string& why);
     void Next();
 
@@ -60,8 +61,8 @@ private:
     std::map<std::string, Extension> extensions_;
     Resolver resolver_;
     size_t index_ = 0;
-    int phase_ = 0;           // progress inside the current command
-    double startTime_ = 0;    // engine time when the current command began
+    int phase_ = 0;         // progress inside the current command
+    double startTime_ = 0;  // engine time when the current command began
     int64_t framesLeft_ = 0;
     Engine::Vec2 from_, to_;  // resolved positions of the current command
     std::string failure_;

@@ -11,7 +11,7 @@ namespace Engine {
 namespace {
 Application* g_app = nullptr;
 constexpr double MAX_DELTA = 1.0 / 3.0;  // a long frame must not make falls and fades jump
-}
+}  // namespace
 
 Application::Application(Platform& platform, World& world, RunOptions options)
     : platform_(platform), world_(world), options_(options) {
@@ -26,7 +26,9 @@ Application::Application(Platform& platform, World& world, RunOptions options)
     }
 }
 
-Application* Application::Current() { return g_app; }
+Application* Application::Current() {
+    return g_app;
+}
 
 void Application::HandleFocus(bool focused) {
     if (!focused) {
@@ -49,11 +51,21 @@ void Application::RunFrame() {
     std::vector<RawPointerEvent> pointers;
     for (const PlatformEvent& e : events) {
         switch (e.type) {
-            case PlatformEvent::Type::Quit: quit_ = true; break;
-            case PlatformEvent::Type::FocusLost: HandleFocus(false); break;
-            case PlatformEvent::Type::FocusGained: HandleFocus(true); break;
-            case PlatformEvent::Type::Pointer: pointers.push_back(e.pointer); break;
-            case PlatformEvent::Type::Key: Input::SetKey(e.key, e.keyDown); break;
+            case PlatformEvent::Type::Quit:
+                quit_ = true;
+                break;
+            case PlatformEvent::Type::FocusLost:
+                HandleFocus(false);
+                break;
+            case PlatformEvent::Type::FocusGained:
+                HandleFocus(true);
+                break;
+            case PlatformEvent::Type::Pointer:
+                pointers.push_back(e.pointer);
+                break;
+            case PlatformEvent::Type::Key:
+                Input::SetKey(e.key, e.keyDown);
+                break;
         }
     }
     if (injectedFocusLost_) {

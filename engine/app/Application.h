@@ -14,9 +14,9 @@
 namespace Engine {
 
 struct RunOptions {
-    double fixedDt = 0;     ///< > 0: every frame lasts exactly this long (deterministic runs)
-    int64_t maxFrames = -1; ///< quit after this many frames (< 0: no limit)
-    bool paceTo60 = true;   ///< sleep to 60 frames per second (desktop)
+    double fixedDt = 0;      ///< > 0: every frame lasts exactly this long (deterministic runs)
+    int64_t maxFrames = -1;  ///< quit after this many frames (< 0: no limit)
+    bool paceTo60 = true;    ///< sleep to 60 frames per second (desktop)
 };
 
 class Application {

@@ -26,8 +26,8 @@ public:
     int executionOrder = 0;
 
     // Callbacks, in the order of a component's life.
-    virtual void Awake() {}   ///< inside AddComponent / instantiation, once the node is set
-    virtual void Start() {}   ///< once, before the first Update or LateUpdate, never inside the add
+    virtual void Awake() {}  ///< inside AddComponent / instantiation, once the node is set
+    virtual void Start() {}  ///< once, before the first Update or LateUpdate, never inside the add
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnEnable() {}   ///< the node became effectively active (also right after Awake if it is)

@@ -25,8 +25,9 @@ std::vector<std::string> ComponentRegistry::Names() {
     return names;
 }
 
-void ComponentRegistry::CheckFields(const nlohmann::json& values, std::initializer_list<std::string_view> known,
-                                    std::string_view typeName, const TemplateContext& context) {
+void ComponentRegistry::CheckFields(const nlohmann::json& values,
+                                    std::initializer_list<std::string_view> known, std::string_view typeName,
+                                    const TemplateContext& context) {
     if (!values.is_object()) {
         context.Warn(std::string(typeName) + ": values must be an object");
         return;

@@ -62,7 +62,8 @@ void Input::BeginFrame(const std::vector<RawPointerEvent>& events) {
                         for (const Finger& o : fingers_) used = used || o.fingerId == e.requestedFingerId;
                         if (!used) id = e.requestedFingerId;
                     }
-                    fingers_.push_back({e.pointerId, id, e.position, e.position, true, false, false, order_++, 0});
+                    fingers_.push_back(
+                        {e.pointerId, id, e.position, e.position, true, false, false, order_++, 0});
                 }
                 break;
             case RawPointerEvent::Kind::Move:
@@ -82,7 +83,8 @@ void Input::BeginFrame(const std::vector<RawPointerEvent>& events) {
         }
     }
     touches_.clear();
-    std::sort(fingers_.begin(), fingers_.end(), [](const Finger& a, const Finger& b) { return a.order < b.order; });
+    std::sort(fingers_.begin(), fingers_.end(),
+              [](const Finger& a, const Finger& b) { return a.order < b.order; });
     for (const Finger& f : fingers_) {
         TouchPhase ph;
         if (f.began)

@@ -23,8 +23,8 @@ enum class Key { Left, Right, Up, Down, Escape, Count };
 /// What the platform reports between two frames.
 struct RawPointerEvent {
     enum class Kind { Down, Move, Up, Cancel } kind = Kind::Down;
-    uint64_t pointerId = 0;  ///< platform id; the mouse uses MOUSE_POINTER
-    Vec2 position;           ///< pixels, lower-left origin
+    uint64_t pointerId = 0;      ///< platform id; the mouse uses MOUSE_POINTER
+    Vec2 position;               ///< pixels, lower-left origin
     int requestedFingerId = -1;  ///< scripted input: the finger id to use when it is free
 };
 constexpr uint64_t MOUSE_POINTER = ~uint64_t(0);

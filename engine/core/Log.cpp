@@ -20,7 +20,9 @@ void Log::Write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", tag, int(message.size()), message.data());
 }
 
-void Log::SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void Log::SetSink(Sink sink) {
+    CurrentSink() = std::move(sink);
+}
 
 LogCapture::LogCapture() {
     Log::SetSink([this](LogLevel, std::string_view m) {
@@ -28,6 +30,8 @@ LogCapture::LogCapture() {
         text_.push_back('\n');
     });
 }
-LogCapture::~LogCapture() { Log::SetSink({}); }
+LogCapture::~LogCapture() {
+    Log::SetSink({});
+}
 
 }  // namespace Engine

@@ -88,7 +88,8 @@ Node* Node::Find(std::string_view path) const {
     size_t pos = 0;
     while (n && pos <= path.size()) {
         size_t slash = path.find('/', pos);
-        std::string_view seg = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        std::string_view seg =
+            path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
         if (!seg.empty()) n = n->FindChild(seg);
         if (slash == std::string_view::npos) break;
         pos = slash + 1;

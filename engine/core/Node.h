@@ -135,7 +135,7 @@ private:
     World* world_;
     std::string name_;
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;  // owned
+    std::vector<Node*> children_;         // owned
     std::vector<Component*> components_;  // owned
     Vec3 localPosition_;
     Quat localRotation_;

@@ -51,6 +51,8 @@ Object* Object::Resolve(ObjectId id) {
     return s.generation == id.generation ? s.object : nullptr;
 }
 
-size_t Object::LiveCount() { return GetRegistry().live; }
+size_t Object::LiveCount() {
+    return GetRegistry().live;
+}
 
 }  // namespace Engine

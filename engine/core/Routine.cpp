@@ -139,10 +139,17 @@ void RoutineScheduler::ResumeFrameSlot(double now) {
         bool ready = false;
         if (e->waitFrame < Time::frameCount) {
             switch (e->kind) {
-                case WaitKind::NextFrame: ready = true; break;
-                case WaitKind::Seconds: ready = now >= e->resumeAt; break;
-                case WaitKind::Until: ready = !e->until || e->until(); break;
-                case WaitKind::EndOfFrame: break;
+                case WaitKind::NextFrame:
+                    ready = true;
+                    break;
+                case WaitKind::Seconds:
+                    ready = now >= e->resumeAt;
+                    break;
+                case WaitKind::Until:
+                    ready = !e->until || e->until();
+                    break;
+                case WaitKind::EndOfFrame:
+                    break;
             }
         }
         if (ready)
@@ -165,7 +172,9 @@ void RoutineScheduler::ResumeEndOfFrameSlot() {
     inEndSlot_ = false;
 }
 
-size_t RoutineScheduler::Count() const { return entries_.size(); }
+size_t RoutineScheduler::Count() const {
+    return entries_.size();
+}
 
 void NextFrame::await_suspend(std::coroutine_handle<>) const {
     RoutineScheduler::Get().SuspendCurrent(WaitKind::NextFrame, 0, {});

@@ -133,6 +133,8 @@ private:
 };
 
 /// Starts a routine hosted by nothing (the entry object's routines never stop by themselves).
-inline RoutineHandle StartRoutine(Co routine) { return RoutineScheduler::Get().Start(std::move(routine)); }
+inline RoutineHandle StartRoutine(Co routine) {
+    return RoutineScheduler::Get().Start(std::move(routine));
+}
 
 }  // namespace Engine

@@ -9,14 +9,18 @@ namespace {
 World* g_current = nullptr;
 }
 
-World::World() { g_current = this; }
+World::World() {
+    g_current = this;
+}
 
 World::~World() {
     Clear();
     if (g_current == this) g_current = nullptr;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 Node* World::CreateNode(std::string name, Node* parent) {
     Node* n = new Node(*this, std::move(name));
@@ -197,7 +201,8 @@ void World::RunPass(std::vector<ObjectId>& list, bool late) {
     if (listsDirty_) {
         auto order = [](ObjectId id) {
             auto* c = static_cast<Component*>(Object::Resolve(id));
-            return c ? std::pair<int, uint64_t>{c->executionOrder, c->creationSeq_} : std::pair<int, uint64_t>{0, 0};
+            return c ? std::pair<int, uint64_t>{c->executionOrder, c->creationSeq_}
+                     : std::pair<int, uint64_t>{0, 0};
         };
         auto cmp = [&](ObjectId a, ObjectId b) { return order(a) < order(b); };
         std::stable_sort(updateList_.begin(), updateList_.end(), cmp);
@@ -223,8 +228,12 @@ void World::RunPass(std::vector<ObjectId>& list, bool late) {
                    list.end());
 }
 
-void World::RunUpdate() { RunPass(updateList_, false); }
-void World::RunLateUpdate() { RunPass(lateList_, true); }
+void World::RunUpdate() {
+    RunPass(updateList_, false);
+}
+void World::RunLateUpdate() {
+    RunPass(lateList_, true);
+}
 
 void World::BroadcastFocus(bool focused) {
     std::vector<ObjectId> snapshot = focusList_;
@@ -246,8 +255,9 @@ int World::AddStageHook(FrameStage stage, Hook hook, int order) {
 }
 
 void World::RemoveStageHook(int id) {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](const StageHook& h) { return h.id == id; }),
-                 hooks_.end());
+    hooks_.erase(
+        std::remove_if(hooks_.begin(), hooks_.end(), [id](const StageHook& h) { return h.id == id; }),
+        hooks_.end());
 }
 
 void World::RunStage(FrameStage stage) {

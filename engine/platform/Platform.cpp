@@ -4,6 +4,10 @@ namespace Engine {
 namespace {
 Platform* g_platform = nullptr;
 }
-Platform* GetPlatform() { return g_platform; }
-void SetPlatform(Platform* platform) { g_platform = platform; }
+Platform* GetPlatform() {
+    return g_platform;
+}
+void SetPlatform(Platform* platform) {
+    g_platform = platform;
+}
 }  // namespace Engine

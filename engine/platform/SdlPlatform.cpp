@@ -20,7 +20,9 @@ struct SdlPlatform::Impl {
 };
 
 SdlPlatform::SdlPlatform() : impl_(std::make_unique<Impl>()) {}
-SdlPlatform::~SdlPlatform() { Shutdown(); }
+SdlPlatform::~SdlPlatform() {
+    Shutdown();
+}
 
 bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
     options_ = options;
@@ -28,9 +30,11 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
     height_ = options.height;
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-        error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start it under a desktop "
-                "session or run with --headless";
+    } else if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+               !std::getenv("SDL_VIDEODRIVER")) {
+        error =
+            "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start it under a desktop "
+            "session or run with --headless";
         return false;
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -61,7 +65,8 @@ bool SdlPlatform::Init(const PlatformOptions& options, std::string& error) {
             error = std::string("could not create an OpenGL ES 2.0 context: ") + SDL_GetError();
             return false;
         }
-        Log::Warning(std::string("no drawing context in headless mode, frames are not drawn: ") + SDL_GetError());
+        Log::Warning(std::string("no drawing context in headless mode, frames are not drawn: ") +
+                     SDL_GetError());
     } else {
         SDL_GL_MakeCurrent(impl_->window, impl_->gl);
         SDL_GL_SetSwapInterval(options.headless ? 0 : 1);
@@ -78,7 +83,9 @@ void SdlPlatform::Shutdown() {
     impl_->sdlStarted = false;
 }
 
-bool SdlPlatform::HasGraphics() const { return impl_->gl != nullptr; }
+bool SdlPlatform::HasGraphics() const {
+    return impl_->gl != nullptr;
+}
 
 void SdlPlatform::SetResolution(int width, int height, bool fullScreen) {
     width_ = width;
@@ -118,8 +125,12 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
                 pe.type = PlatformEvent::Type::Quit;
                 out.push_back(pe);
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: focus(false); break;
-            case SDL_APP_DIDENTERFOREGROUND: focus(true); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                focus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                focus(true);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focus(false);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focus(true);
@@ -128,7 +139,8 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
                 pe.type = PlatformEvent::Type::Pointer;
-                pe.pointer.kind = e.type == SDL_MOUSEBUTTONDOWN ? RawPointerEvent::Kind::Down : RawPointerEvent::Kind::Up;
+                pe.pointer.kind =
+                    e.type == SDL_MOUSEBUTTONDOWN ? RawPointerEvent::Kind::Down : RawPointerEvent::Kind::Up;
                 pe.pointer.pointerId = MOUSE_POINTER;
                 pe.pointer.position = toLogical(float(e.button.x), float(e.button.y));
                 out.push_back(pe);
@@ -145,23 +157,35 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
                 pe.type = PlatformEvent::Type::Pointer;
-                pe.pointer.kind = e.type == SDL_FINGERDOWN   ? RawPointerEvent::Kind::Down
+                pe.pointer.kind = e.type == SDL_FINGERDOWN ? RawPointerEvent::Kind::Down
                                   : e.type == SDL_FINGERUP ? RawPointerEvent::Kind::Up
                                                            : RawPointerEvent::Kind::Move;
                 pe.pointer.pointerId = uint64_t(e.tfinger.fingerId) & 0x7fffffffffffffffULL;
-                pe.pointer.position = Vec2{e.tfinger.x * float(width_), float(height_) - e.tfinger.y * float(height_)};
+                pe.pointer.position =
+                    Vec2{e.tfinger.x * float(width_), float(height_) - e.tfinger.y * float(height_)};
                 out.push_back(pe);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 Key k;
                 switch (e.key.keysym.sym) {
-                    case SDLK_LEFT: k = Key::Left; break;
-                    case SDLK_RIGHT: k = Key::Right; break;
-                    case SDLK_UP: k = Key::Up; break;
-                    case SDLK_DOWN: k = Key::Down; break;
-                    case SDLK_ESCAPE: k = Key::Escape; break;
-                    default: continue;
+                    case SDLK_LEFT:
+                        k = Key::Left;
+                        break;
+                    case SDLK_RIGHT:
+                        k = Key::Right;
+                        break;
+                    case SDLK_UP:
+                        k = Key::Up;
+                        break;
+                    case SDLK_DOWN:
+                        k = Key::Down;
+                        break;
+                    case SDLK_ESCAPE:
+                        k = Key::Escape;
+                        break;
+                    default:
+                        continue;
                 }
                 pe.type = PlatformEvent::Type::Key;
                 pe.key = k;
@@ -169,7 +193,8 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
                 out.push_back(pe);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -227,6 +252,8 @@ std::string SdlPlatform::ExecutableFolder() const {
     return exe.parent_path().string() + "/";
 }
 
-bool SdlPlatform::OpenURL(const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; }
+bool SdlPlatform::OpenURL(const std::string& url) {
+    return SDL_OpenURL(url.c_str()) == 0;
+}
 
 }  // namespace Engine

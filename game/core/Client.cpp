@@ -45,15 +45,23 @@ void Client::CreateManagers() {}
 
 void Client::OnABManagerInit(BaseEvent&) {}
 
-void Client::OnParseConfig(BaseEvent&) { InitController(); }
+void Client::OnParseConfig(BaseEvent&) {
+    InitController();
+}
 
 void Client::InitController() {}
 
-void Client::AddResourceLoaderLoader(std::shared_ptr<IQueuedLoader> loader) { loaders.push_back(loader); }
+void Client::AddResourceLoaderLoader(std::shared_ptr<IQueuedLoader> loader) {
+    loaders.push_back(loader);
+}
 
-int Client::LoadsInFlight() { return 0; }
+int Client::LoadsInFlight() {
+    return 0;
+}
 
-int Client::LoadLimit() { return (ClientConfig::PLATFORM == PlatformType::IOS ? 10 : 12) - LoadsInFlight(); }
+int Client::LoadLimit() {
+    return (ClientConfig::PLATFORM == PlatformType::IOS ? 10 : 12) - LoadsInFlight();
+}
 
 void Client::Update() {
     // 1. The periodic full collection has no counterpart here: memory is freed as objects go.

@@ -19,7 +19,9 @@ struct ClientConfig {
     /// The read-only asset folder followed by the directory separator.
     static inline std::string ROOT_PATH = "assets/";
 
-    static std::string GetPath(std::string_view fileName) { return ROOT_PATH + std::string(fileName); }
+    static std::string GetPath(std::string_view fileName) {
+        return ROOT_PATH + std::string(fileName);
+    }
 };
 
 /// Log facade: writes to the engine log only when ClientConfig::showLog is true.

@@ -70,8 +70,12 @@ bool GlobalEventSystem::UnBind(const std::string& eventName, const EventObjectHa
     return true;
 }
 
-bool GlobalEventSystem::Fire(BaseEvent& evt) { return Dispatch(Table(), evt, nullptr, false); }
+bool GlobalEventSystem::Fire(BaseEvent& evt) {
+    return Dispatch(Table(), evt, nullptr, false);
+}
 
-bool GlobalEventSystem::HasEvent(const std::string& eventName) { return Table().count(eventName) > 0; }
+bool GlobalEventSystem::HasEvent(const std::string& eventName) {
+    return Table().count(eventName) > 0;
+}
 
 }  // namespace Game::Core

@@ -35,7 +35,8 @@ public:
 class EventObject : public IEventObject, public IObject {
 public:
     EventObject() : EventObject("EventObject") {}
-    explicit EventObject(std::string name) : events_(std::make_unique<EventTable>()), name_(std::move(name)) {}
+    explicit EventObject(std::string name)
+        : events_(std::make_unique<EventTable>()), name_(std::move(name)) {}
     ~EventObject() override = default;
 
     bool Bind(const std::string& eventName, const EventObjectHandler& handler) override;

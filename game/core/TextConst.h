@@ -7,8 +7,24 @@ namespace Game::Const {
 
 /// Device languages the texts distinguish; every other language reads as Unknown.
 enum class SystemLanguage {
-    Unknown, Chinese, ChineseSimplified, ChineseTraditional, Danish, Dutch, Finnish, French, German,
-    Indonesian, Japanese, Korean, Portuguese, Russian, Spanish, Swedish, Turkish, English
+    Unknown,
+    Chinese,
+    ChineseSimplified,
+    ChineseTraditional,
+    Danish,
+    Dutch,
+    Finnish,
+    French,
+    German,
+    Indonesian,
+    Japanese,
+    Korean,
+    Portuguese,
+    Russian,
+    Spanish,
+    Swedish,
+    Turkish,
+    English
 };
 
 struct TextConst {
