@@ -44,13 +44,13 @@ bool Node::IsChildOf(const Node* ancestor) const {
 
 void Node::SetParent(Node* parent, bool worldPositionStays) {
     if (parent == this || (parent && parent->IsChildOf(this))) return;  // would make a cycle
-    Vec3 wp;
-    Quat wr;
-    Vec3 ws;
+    Affine world;
+    float wantedSignX = 1;
     if (worldPositionStays) {
-        wp = Position();
-        wr = Rotation();
-        ws = LossyScale();
+        world = LocalToWorld();
+        Vec3 ws = LossyScale();
+        Vec3 ps = parent ? parent->LossyScale() : Vec3{1, 1, 1};
+        wantedSignX = (ws.x < 0) != (ps.x < 0) ? -1.0f : 1.0f;
     }
     auto& oldList = parent_ ? parent_->children_ : world_->roots_;
     oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
@@ -58,13 +58,23 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     auto& newList = parent_ ? parent_->children_ : world_->roots_;
     newList.push_back(this);
     if (worldPositionStays) {
-        Affine pinv = parent_ ? parent_->LocalToWorld().Inverse() : Affine{};
-        localPosition_ = pinv.MulPoint(wp);
-        Quat pr = parent_ ? parent_->Rotation() : Quat{};
-        localRotation_ = pr.Inverse() * wr;
-        Vec3 ps = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
-        auto div = [](float a, float b) { return std::fabs(b) < 1e-20f ? a : a / b; };
-        localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        // The drawn transform stays exactly what it was: local = parent^-1 x world, decomposed into
+        // rotation about z and scale. Of the two decompositions of a mirrored matrix, the one whose
+        // x-scale sign follows (world x-scale sign / parent x-scale sign) is kept, so a mirrored item
+        // stays mirrored along x.
+        Affine local = parent_ ? parent_->LocalToWorld().Inverse() * world : world;
+        localPosition_ = local.t;
+        float c0x = local.m[0][0], c0y = local.m[1][0];
+        float det = local.m[0][0] * local.m[1][1] - local.m[0][1] * local.m[1][0];
+        float sx = std::sqrt(c0x * c0x + c0y * c0y);
+        float angle = std::atan2(c0y, c0x) * RAD2DEG;
+        if (wantedSignX < 0) {
+            sx = -sx;
+            angle += 180.0f;
+        }
+        float sy = std::fabs(sx) > 1e-20f ? det / sx : local.m[1][1];
+        localRotation_ = Quat::FromAngleZ(Repeat360(angle));
+        localScale_ = {sx, sy, local.m[2][2]};
     }
     MarkWorldDirty();
     UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
@@ -157,14 +167,17 @@ void Node::SetRotation(Quat w) {
 }
 
 Vec3 Node::LossyScale() const {
+    // Magnitudes are the lengths of the world axes; each sign is the product of the local signs along
+    // the chain, so a mirrored parent reads negative whatever the rotations.
     const Affine& m = LocalToWorld();
-    Quat r = worldRotation_;
-    float ang = 2.0f * std::atan2(r.z, r.w);
-    float c = std::cos(ang), s = std::sin(ang);
-    // R^-1 = [[c, s], [-s, c]]; diagonal of R^-1 * M.
-    float sx = c * m.m[0][0] + s * m.m[1][0];
-    float sy = -s * m.m[0][1] + c * m.m[1][1];
-    return {sx, sy, m.m[2][2]};
+    float signX = 1, signY = 1;
+    for (const Node* n = this; n; n = n->parent_) {
+        if (n->localScale_.x < 0) signX = -signX;
+        if (n->localScale_.y < 0) signY = -signY;
+    }
+    float sx = std::sqrt(m.m[0][0] * m.m[0][0] + m.m[1][0] * m.m[1][0]);
+    float sy = std::sqrt(m.m[0][1] * m.m[0][1] + m.m[1][1] * m.m[1][1]);
+    return {signX * sx, signY * sy, m.m[2][2]};
 }
 
 void Node::SetActive(bool active) {

@@ -30,8 +30,9 @@ public:
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
-    /// Moves this node under parent (nullptr: a root). worldPositionStays keeps world position,
-    /// rotation and scale; otherwise local values are kept as they are. The node becomes the last child.
+    /// Moves this node under parent (nullptr: a root). worldPositionStays keeps the drawn world
+    /// transform (position, orientation, scale); otherwise the local values are kept as they are.
+    /// The node becomes the last child.
     void SetParent(Node* parent, bool worldPositionStays = true);
     bool IsChildOf(const Node* ancestor) const;  ///< true for itself too
     /// Slash-separated path relative to this node; each segment is the first child with exactly that
@@ -63,7 +64,8 @@ public:
     void SetRotation(Quat world);
     float EulerZ() const { return Rotation().AngleZ(); }
     void SetEulerZ(float degrees) { SetRotation(Quat::FromAngleZ(degrees)); }
-    /// World scale with sign: diagonal of (world rotation^-1 x world linear part).
+    /// World scale: lengths of the world x and y axes, each signed by the product of the local scale
+    /// signs along the chain (a node under a mirrored parent reads a negative x-scale).
     Vec3 LossyScale() const;
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MulPoint(local); }
     Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().MulPoint(world); }
