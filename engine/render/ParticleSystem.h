@@ -77,6 +77,7 @@ struct Particle {
 class ParticleSystem : public Component {
 public:
     ParticleSystem();
+    ~ParticleSystem() override;
 
     // ---- playing ----
     /// Starts a new cycle from its beginning (particles alive stay).
@@ -106,6 +107,8 @@ public:
 
     /// Advances the system by dt seconds (called by the renderer's particle step every frame).
     void Simulate(float dt);
+    /// Every system on an effectively active node, in the order they became active.
+    static std::vector<ParticleSystem*> ActiveSystems();
 
     const std::vector<Particle>& Particles() const { return particles_; }
     size_t ParticleCount() const { return particles_.size(); }
@@ -162,7 +165,6 @@ private:
     float cycleTime_ = 0;
     float emitAccumulator_ = 0;
     size_t nextBurst_ = 0;
-    bool stopAtCycleEnd_ = false;
     uint64_t rng_ = 0;
 };
 

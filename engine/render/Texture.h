@@ -100,6 +100,8 @@ private:
     unsigned handle_ = 0;
     uint64_t revision_ = 1;
     int uploadCount_ = 0;
+    uint32_t deviceGeneration_ = 0;  // context generation the handle belongs to
+    bool lostLogged_ = false;
 };
 
 }  // namespace Engine
