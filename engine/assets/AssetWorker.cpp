@@ -1,0 +1,62 @@
+#include "engine/assets/AssetWorker.h"
+
+namespace Engine {
+
+AssetWorker& AssetWorker::Get() {
+    static AssetWorker worker;
+    return worker;
+}
+
+AssetWorker::AssetWorker() {
+#ifndef __EMSCRIPTEN__
+    thread_ = std::thread([this] { Loop(); });
+#endif
+}
+
+AssetWorker::~AssetWorker() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void AssetWorker::Post(std::function<void()> job) {
+#ifdef __EMSCRIPTEN__
+    job();
+#else
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+#endif
+}
+
+void AssetWorker::Drain() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void AssetWorker::Loop() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // quitting with nothing left to do
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+        }
+        job();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            busy_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+}  // namespace Engine
