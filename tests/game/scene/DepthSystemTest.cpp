@@ -119,11 +119,13 @@ TEST(DepthSystem, SubtreesAreContiguousSlabsAndEqualHeightsKeepTheirOrder) {
     DepthSystem* aBack = p.Add("aBack", 1, a, DepthType::Behind);
     DepthSystem* b = p.Add("b", 1, &p.root, DepthType::Behind);
     p.root.SortSelf(true);
-    // a was added first and has the same height: it keeps its place nearer the viewer.
+    // Same height: the list keeps the order of adding, and the back side is placed from its last
+    // entry, so b (added later) lies nearer the viewer, wholly in front of a's slab.
     float aLo = Place::Z(aCup), aHi = Place::Z(aBack);
     EXPECT_LT(aLo, Place::Z(a));
     EXPECT_LT(Place::Z(a), aHi);
-    EXPECT_LT(aHi, Place::Z(b));
+    EXPECT_LT(Place::Z(b), aLo);
+    EXPECT_NEAR(0.001f, Place::Z(b), 1e-6f);
 }
 
 TEST(DepthSystem, SortingWithoutPositionsOnlyComputesDepths) {
