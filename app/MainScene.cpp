@@ -1,5 +1,7 @@
 #include "app/MainScene.h"
 
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "game/core/Client.h"
 
 namespace App {
@@ -7,7 +9,8 @@ namespace App {
 void MainScene::Build(Engine::World& world) {
     Engine::Node* camera = world.CreateNode("Main Camera");
     camera->SetLocalPosition({0, 5.12f, -6});
-    world.CreateNode("Light");
+    camera->AddComponent<Engine::Camera>();
+    world.CreateNode("Light")->AddComponent<Engine::Light>();
     Engine::Node* canvas = world.CreateNode("Canvas");
     canvas->SetLayer(5);
     world.CreateNode("UICamera", canvas);

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Harness.h"
 #include "app/MainScene.h"
 #include "app/ScriptRunner.h"
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/Renderer.h"
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
 
@@ -25,12 +27,6 @@ int main(int argc, char** argv) {
         std::fputs(App::CommandLine::Usage(), stdout);
         return 0;
     }
-    App::ScriptRunner runner;
-    if (!cmd->scriptPath.empty() && !runner.LoadFile(cmd->scriptPath, error)) {
-        std::fprintf(stderr, "zorvotown: %s: %s\n", cmd->scriptPath.c_str(), error.c_str());
-        return 2;
-    }
-
     Engine::SdlPlatform platform;
     Engine::PlatformOptions popt;
     popt.headless = cmd->headless;
@@ -57,8 +53,19 @@ int main(int argc, char** argv) {
         ropt.fixedDt = cmd->fixedDt;
         ropt.maxFrames = cmd->frames;
         Engine::Application app(platform, world, ropt);
+        Engine::Renderer::Get().Install(world);
+        Engine::RegisterRenderComponents();
+        App::ScriptRunner runner;
+        App::Harness harness(runner, world);
+        if (!cmd->scriptPath.empty()) {
+            if (!runner.LoadFile(cmd->scriptPath, error)) {
+                std::fprintf(stderr, "zorvotown: %s: %s\n", cmd->scriptPath.c_str(), error.c_str());
+                Engine::SetPlatform(nullptr);
+                return 2;
+            }
+            app.beforeFrame = [&] { runner.BeforeFrame(app); };
+        }
         App::MainScene::Build(world);
-        if (!cmd->scriptPath.empty()) app.beforeFrame = [&] { runner.BeforeFrame(app); };
         status = app.Run();
         if (!runner.Failure().empty()) {
             std::fprintf(stderr, "zorvotown: %s: %s\n", cmd->scriptPath.c_str(), runner.Failure().c_str());
@@ -66,6 +73,7 @@ int main(int argc, char** argv) {
         }
         Engine::RoutineScheduler::Get().StopAll();
         world.Clear();
+        Engine::Renderer::Get().Uninstall();
     }
     Engine::SetPlatform(nullptr);
     platform.Shutdown();

@@ -1,7 +1,6 @@
 #include "engine/platform/SdlPlatform.h"
 
 #include <SDL.h>
-#include <GLES2/gl2.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -200,12 +199,7 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
 }
 
 void SdlPlatform::Present() {
-    if (impl_->window && impl_->gl) {
-        SDL_GL_SwapWindow(impl_->window);
-        // The next frame starts from a white screen.
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    if (impl_->window && impl_->gl) SDL_GL_SwapWindow(impl_->window);
 }
 
 std::string SdlPlatform::PreferredLocale() const {
