@@ -1,0 +1,98 @@
+// The persistent key/value store on SQLite. Writes reach an in-memory map at once and are queued;
+// the queue is committed in one transaction at the end of each frame that wrote, and synchronously
+// when the application loses focus or quits, so a crash never leaves half of a save on disk.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace Engine {
+
+class World;
+
+enum class StoreValueType { String = 0, Int = 1, Float = 2 };
+
+/// One stored value; only the member of its type is meaningful.
+struct StoreValue {
+    StoreValueType type = StoreValueType::String;
+    std::string text;     ///< String values (UTF-8, any length)
+    int32_t integer = 0;  ///< Int values
+    float real = 0;       ///< Float values
+    bool operator==(const StoreValue&) const = default;
+};
+
+class KeyValueStore {
+public:
+    /// A store that keeps values in memory only, until Open.
+    KeyValueStore() = default;
+    /// Commits what is queued and closes the file.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    /// Opens the store file at path, creating it when missing, and loads every key. A file that is not
+    /// a readable store is logged and moved aside untouched (renamed path + ".unreadable-N", with its
+    /// journal files) and a fresh store is created at path; when even that fails the store keeps values
+    /// in memory for this run. ":memory:" opens a store that persists nothing. Returns whether values
+    /// will persist. Whatever was in the store before is dropped (queued writes are committed first).
+    bool Open(const std::string& path);
+    /// Opens without ever writing: for inspection. False (and an empty store) when the file is missing
+    /// or unreadable; nothing is moved or created.
+    bool OpenReadOnly(const std::string& path, std::string* error = nullptr);
+    /// Commits and closes; the store then holds nothing and keeps values in memory.
+    void Close();
+
+    bool IsPersistent() const { return db_ != nullptr && !readOnly_; }
+    const std::string& Path() const { return path_; }
+    /// Where an unreadable store file was moved by the last Open (empty when none was).
+    const std::string& SetAsidePath() const { return setAsidePath_; }
+
+    /// Absent keys and keys of another type read as the default.
+    std::string GetString(std::string_view key, std::string_view def = "") const;
+    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    float GetFloat(std::string_view key, float def = 0) const;
+    bool HasKey(std::string_view key) const;
+    const StoreValue* Find(std::string_view key) const;
+    /// Every stored key, sorted.
+    std::vector<std::string> Keys() const;
+
+    void SetString(std::string_view key, std::string_view value);
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void DeleteKey(std::string_view key);
+
+    bool HasPendingWrites() const { return !pending_.empty(); }
+    /// Writes every queued change in one transaction (nothing to do: true). On failure the changes
+    /// stay queued for the next commit and the failure is logged once until a commit succeeds.
+    bool Commit();
+
+    /// Commits at the end of each frame that wrote, on focus loss and at shutdown of this world.
+    void HookInto(World& world);
+    void Unhook();
+
+private:
+    void Set(std::string_view key, StoreValue value);
+    enum class OpenResult { Ok, Unreadable, Unreachable };
+    OpenResult OpenFile(const std::string& path, bool readOnly, std::string& error);
+    OpenResult LoadAll(std::string& error);
+    void CloseDb();
+    bool MoveAside(const std::string& path);
+
+    std::map<std::string, StoreValue, std::less<>> values_;
+    std::map<std::string, std::optional<StoreValue>, std::less<>> pending_;  // nullopt: delete
+    sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
+    bool commitFailureLogged_ = false;
+    std::string path_;
+    std::string setAsidePath_;
+    World* world_ = nullptr;
+    std::vector<int> hooks_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,103 @@
+// Behaviour kinds of the catalogue's scriptType; a value not listed here gets the plain item.
+#pragma once
+
+namespace Game::Data {
+
+struct ItemScriptTypeConst {
+    static constexpr int DEAULT = 0;                  // BaseItem
+    static constexpr int CHARACTER = 1;               // CharacterItem
+    static constexpr int PAINT_BOARD = 2;             // PaintBoardItem
+    static constexpr int BRUSH = 3;                   // BrushItem
+    static constexpr int BOARD_ERASER = 4;            // BoardEraserItem
+    static constexpr int SUN = 5;                     // SunItem
+    static constexpr int STAR = 6;                    // StarItem
+    static constexpr int CONTAINER = 7;               // ContainerItem
+    static constexpr int SLIDING_DOOR = 8;            // SlidingDoorItem
+    static constexpr int HAIR_DYE = 9;                // HairDyeItem
+    static constexpr int HAIR_DRESSING_MACHINE = 10;  // HairDressingMachineItem
+    static constexpr int RAZOR = 11;                  // RazorItem
+    static constexpr int CAMERA = 12;                 // CameraItem
+    static constexpr int PHOTO = 13;                  // PhotoItem
+    static constexpr int CLOTHING = 14;               // ClothingItem
+    static constexpr int SHOES = 15;                  // ShoesItem
+    static constexpr int ICE_CREAM = 16;              // IceCreamItem
+    static constexpr int CLOTHING_MACHINE = 17;       // ClothingMachineItem
+    static constexpr int CAR_BRUSH = 18;              // CarBrushItem
+    static constexpr int DRYER = 19;                  // DryerItem
+    static constexpr int PUSH_PULL_CABINET = 20;      // PushPullCabinetItem
+    static constexpr int FAN = 21;                    // FanItem
+    static constexpr int WATER_PIPE = 22;             // WaterPipeItem
+    static constexpr int KIDDIE_RIDE = 23;            // KiddieRideItem
+    static constexpr int CAR = 24;                    // CarItem
+    static constexpr int TYRE = 25;                   // TyreItem
+    static constexpr int CAR_SPARY = 26;              // CarSprayItem
+    static constexpr int LIFT = 27;                   // LiftItem
+    static constexpr int GRILL = 28;                  // GrillItem
+    static constexpr int POPCORN_CUP = 29;            // PopcornCupItem
+    static constexpr int FOOD = 30;                   // FoodItem
+    static constexpr int PACKER = 31;                 // PackerItem
+    static constexpr int PACKING_BOX = 32;            // PackingBoxItem
+    static constexpr int GASHAPON_MACHINE = 33;       // GashaponMachineItem
+    static constexpr int GASHAPON = 34;               // GashaponItem
+    static constexpr int POPPER = 35;                 // PopperItem
+    static constexpr int CUP = 36;                    // CupItem
+    static constexpr int WATER_DISPENSER = 37;        // WaterDispenserItem
+    static constexpr int CREATE_ITEM_MACHINE = 38;    // CreateItemMachineItem
+    static constexpr int WATER = 40;                  // WaterItem
+    static constexpr int REFRIGERATOR = 41;           // RefrigeratorItem
+    static constexpr int SEA_ROCK = 42;               // SeaRockItem
+    static constexpr int SEA_ROCK_BOX = 43;           // SeaRockBoxItem
+    static constexpr int STATUE = 44;                 // StatueItem
+    static constexpr int SURFBOARD = 45;              // SurfboardItem
+    static constexpr int SCISSOR = 46;                // ScissorItem
+    static constexpr int CURTAIN = 47;                // CurtainItem
+    static constexpr int CURTAIN_ROPE = 48;           // CurtainRopeItem
+    static constexpr int TRASHCAN = 49;               // TrashcanItem
+    static constexpr int WAXING_MACHINE = 50;         // WaxingMachineItem
+    static constexpr int DRAG_MODEL = 51;             // DragModelItem
+    static constexpr int ATM = 52;                    // ATMItem
+    static constexpr int JEWELRY_HOLDER = 53;         // JewelryHolderItem
+    static constexpr int ID_PLATFORM = 54;            // IDPlatformItem
+    static constexpr int CLOSESTOOL = 55;             // ClosestoolItem
+    static constexpr int OVEN = 56;                   // OvenItem
+    static constexpr int UMBRELLA = 57;               // UmberllaItem
+    static constexpr int FAUCET = 58;                 // FaucetItem
+    static constexpr int BREAD_MAKER = 59;            // BreakMakerItem
+    static constexpr int CAT_MACHINE = 60;            // CatMachineItem
+    static constexpr int TISSUE_BOX = 61;             // TissueBoxItem
+    static constexpr int SUITCASE = 62;               // SuitcaseItem
+    static constexpr int SLOT_MACHINE = 63;           // SlotMachineItem
+    static constexpr int SHOWER_NOZZLE = 64;          // ShowerNozzleItem
+    static constexpr int VENDING_MACHINE = 65;        // VendingMachineItem
+    static constexpr int VENDING_MACHINE_BOX = 66;    // VendingMachineBoxItem
+    static constexpr int FACE_LIFT_MACHINE = 67;      // FaceLiftMachineItem
+    static constexpr int FACE_LIFT_MACHINE_BED = 68;  // FaceLiftMachineBedItem
+    static constexpr int FACE_LIFT_LIGHT = 69;        // FaceLiftLightItem
+    static constexpr int VIBRATOR = 70;               // VibratorItem
+    static constexpr int SCANNER = 71;                // ScannerItem
+    static constexpr int SCANNER_DISPLAYER = 72;      // ScannerDisplayerItem
+    static constexpr int ELEVATOR = 73;               // ElevatorItem
+    static constexpr int CURTAIN_B = 74;              // CurtainBItem
+    static constexpr int CLOCK = 75;                  // ClockItem
+    static constexpr int LAMP = 76;                   // LampItem
+    static constexpr int CLICK_CHANGER = 77;          // ClickChangerItem
+    static constexpr int EFFECT = 78;                 // EffectItem
+    static constexpr int CLICK_SHOW = 79;             // ClickShowItem
+    static constexpr int TOOTH_BRUSH = 80;            // ToothBrushItem
+    static constexpr int CAT_MACHINE_BOX = 81;        // CatMachineBoxItem
+    static constexpr int GAS_STOVE = 82;              // GasStoveItem
+    static constexpr int WIND_BELL = 83;              // WindBellItem
+    static constexpr int TV = 84;                     // TVItem
+    static constexpr int CLICK_ANIM_CHANGER = 85;     // ClickAnimChangerItem
+    static constexpr int SPEAKER = 86;                // SpeakerItem
+    static constexpr int TVB = 87;                    // TVBItem
+    static constexpr int HAIR_DRYER = 88;             // HairDryerItem
+    static constexpr int OIL_BOTTLE = 89;             // OilBottleItem
+    static constexpr int CAR_TOOL = 90;               // CarToolItem
+    static constexpr int BURN = 91;                   // BurnItem
+    static constexpr int DISH_WASHER = 92;            // DishWasherItem
+    static constexpr int BEVERAGE = 93;               // BeverageItem
+    static constexpr int LIPSTICK = 94;               // LipstickItem
+};
+
+}  // namespace Game::Data
