@@ -305,6 +305,10 @@ void GlesDevice::EndFrame(int drawableWidth, int drawableHeight) {
     glEnable(GL_BLEND);
 }
 
+void GlesDevice::Finish() {
+    if (Available()) glFinish();
+}
+
 bool GlesDevice::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!Available() || !fbo_ || !frameValid_) return false;
     GLint previous = 0;

@@ -67,6 +67,9 @@ public:
     /// The last finished frame as RGBA8, top row first, at the logical size.
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height);
 
+    /// Waits until the device has finished every command sent (benchmarks).
+    void Finish();
+
     /// Device draw calls made since the counter was last reset.
     int drawCalls = 0;
     int uploads = 0;
