@@ -95,7 +95,7 @@ public:
                 reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
         }
         const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-        name_ = loopback_ ? "engine-clocked mixer" : (name ? name : "sound device");
+        name_ = loopback_ ? "OpenAL Soft loopback" : (name ? name : "sound device");
         alGetError();
         return true;
     }
