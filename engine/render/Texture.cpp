@@ -76,6 +76,35 @@ std::shared_ptr<Texture> Texture::CreateWritable(int width, int height, TextureF
     return FromPixels(width, height, format, std::move(px), std::move(name), true);
 }
 
+std::shared_ptr<Texture> Texture::WritableCopy(const Texture* source, TextureFormat format,
+                                               std::string name) {
+    if (!source) return nullptr;
+    if (name.empty()) name = source->Name() + " (copy)";
+    auto copy = CreateWritable(source->Width(), source->Height(), format, {255, 255, 255, 255}, name);
+    if (!copy) return nullptr;
+    std::vector<uint8_t> rgba;
+    if (!source->ReadPixels(rgba)) {
+        Log::Warning("texture '" + source->Name() + "' cannot be read; its copy starts white");
+        return copy;
+    }
+    int bpp = BytesPerPixel(format);
+    std::vector<uint8_t>& dst = copy->pixels_;
+    for (size_t i = 0, n = size_t(copy->width_) * size_t(copy->height_); i < n; ++i) {
+        const uint8_t* s = &rgba[i * 4];
+        uint8_t* d = &dst[i * size_t(bpp)];
+        if (format == TextureFormat::Alpha8) {
+            d[0] = s[3];
+        } else {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            if (bpp == 4) d[3] = s[3];
+        }
+    }
+    copy->Apply();
+    return copy;
+}
+
 Texture::~Texture() {
     if (handle_) Gles::GlesDevice::Get().QueueDelete(handle_, deviceGeneration_);
 }

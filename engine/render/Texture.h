@@ -45,6 +45,12 @@ public:
                                                    Color32 fill = {255, 255, 255, 255},
                                                    std::string name = "");
 
+    /// A writable texture of source's size and the given format holding source's pixels (read from
+    /// memory or back from the device), for pictures painted at run time over their original art.
+    /// When the source cannot be read the copy starts white (logged). nullptr for a null source.
+    static std::shared_ptr<Texture> WritableCopy(const Texture* source, TextureFormat format,
+                                                 std::string name = "");
+
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;

@@ -35,8 +35,9 @@ GLuint Compile(GLenum type, const std::string& source, std::string& log) {
 }  // namespace
 
 GlesDevice& GlesDevice::Get() {
-    static GlesDevice device;
-    return device;
+    // Never destroyed: textures held by other static objects may still release handles at exit.
+    static GlesDevice* device = new GlesDevice();
+    return *device;
 }
 
 bool GlesDevice::Available() {

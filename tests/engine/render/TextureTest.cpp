@@ -107,3 +107,19 @@ TEST(Texture, UploadedAtMostOncePerFrameAndReadBack) {
     EXPECT_EQ(back[1], 34);
     EXPECT_EQ(back[2], 56);
 }
+
+TEST(Texture, AWritableCopyStartsFromTheOriginalArt) {
+    auto art = RenderTest::Solid(3, 2, {10, 20, 30, 40}, "board-art");
+    auto copy = Texture::WritableCopy(art.get(), TextureFormat::RGB8);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Format(), TextureFormat::RGB8);
+    EXPECT_EQ(copy->Width(), 3);
+    EXPECT_EQ(copy->GetPixel(2, 1), (Color32{10, 20, 30, 255}));
+    // Painting the copy leaves the art alone, so a reset can start from the art again.
+    std::vector<uint8_t> white(3 * 2 * 3, 255);
+    copy->LoadRawTextureData(white.data(), white.size());
+    EXPECT_EQ(art->GetPixel(2, 1), (Color32{10, 20, 30, 40}));
+    EXPECT_EQ(Texture::WritableCopy(art.get(), TextureFormat::RGB8)->GetPixel(0, 0),
+              (Color32{10, 20, 30, 255}));
+    EXPECT_FALSE(Texture::WritableCopy(nullptr, TextureFormat::RGB8));
+}
