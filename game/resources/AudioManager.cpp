@@ -68,7 +68,9 @@ AudioManager::AudioManager() {
     soundsPlayers.reserve(SOUNDS_PLAYER_NUM);
     for (int i = 0; i < SOUNDS_PLAYER_NUM; ++i) {
         auto player = std::make_shared<AudioPlayer>();
-        player->source = cam->AddComponent<Engine::AudioSource>();
+        Engine::AudioSource* source = cam->AddComponent<Engine::AudioSource>();
+        source->HasVoice();  // takes its voice now, before item players can use them up
+        player->source = source;
         soundsPlayers.push_back(player);
     }
 }
