@@ -12,7 +12,7 @@
 // particles stay where they were emitted when the node moves; in local space they move with it.
 //
 // Template fields (JSON, all optional; ranges are [min, max] or a single number):
-//   "duration" [1], "looping" [true], "playOnActivation" [true], "prewarm" not supported,
+//   "duration" [1], "looping" [true], "playOnActivation" [true],
 //   "startLifetime" [1], "startSpeed" [1], "startSize" [0.2], "startRotation" (degrees) [0],
 //   "angularVelocity" (degrees per second) [0],
 //   "startColor": [r, g, b, a] bytes [white], "startColor2": [r, g, b, a] (given: random between the
