@@ -37,8 +37,8 @@ private:
 
 class Fixture : public ::testing::Test {
 protected:
+    std::vector<std::string> log;  // before the world: exits sent while the world is torn down land here
     Engine::World world;
-    std::vector<std::string> log;
 
     void Step() { world.RunStage(Engine::FrameStage::Physics); }
     /// The log so far, then cleared.
