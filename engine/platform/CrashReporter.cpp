@@ -33,7 +33,7 @@ void WriteReport(const char* reason) {
     close(fd);
 }
 
-void OnSignal(int sig) {
+[[maybe_unused]] void OnSignal(int sig) {  // unused when the sanitizers handle signals
     WriteReport(strsignal(sig));
     signal(sig, SIG_DFL);
     raise(sig);
