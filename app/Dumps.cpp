@@ -35,6 +35,8 @@ bool IsPlaceKey(const std::string& key, const char* prefix) {
 
 int DumpCatalogue(const std::string& location, std::ostream& out, std::ostream& err) {
     auto assets = Game::Data::FolderConfigSource::ReadFolder(location);
+    if (!assets && Game::Data::ConfigManager::readBundleNow)
+        assets = Game::Data::ConfigManager::readBundleNow(location);
     if (!assets) {
         err << "zorvotown: the catalogue cannot be read from " << location << "\n";
         return 1;

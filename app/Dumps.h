@@ -8,7 +8,8 @@ namespace App {
 
 /// Prints the parsed catalogue, {"items": [{every field by name}], "compose": [{"id1", "id2", "id3"}]}.
 /// location: a folder holding the bundle's catalogue files (item.bytes, compose.bytes, scrambled as in
-/// the bundle). Returns the exit status: 0, or 1 with a message on err when nothing could be read.
+/// the bundle), or the bundle file itself once ConfigManager::readBundleNow is wired. Returns the exit
+/// status: 0, or 1 with a message on err when nothing could be read.
 int DumpCatalogue(const std::string& location, std::ostream& out, std::ostream& err);
 
 /// Prints {"<key>": value} for every key of the store file, opened read-only (nothing is changed,

@@ -85,12 +85,12 @@ void ConfigManager::ParseFile(const TextAsset& asset) {
 void ConfigManager::Init() {
     loadedNum = 0;
     waitSign = 0;
-    source_ = sourceFactory ? sourceFactory() : nullptr;
-    if (!source_) source_ = std::make_unique<FolderConfigSource>();
+    std::unique_ptr<IConfigSource> source = sourceFactory ? sourceFactory() : nullptr;
+    if (!source) source = std::make_unique<FolderConfigSource>();
     if (Core::Client* client = Core::Client::Instance())
-        client->StartRoutine(LoadRoutine());
+        client->StartRoutine(LoadRoutine(std::move(source)));
     else
-        Engine::StartRoutine(LoadRoutine());
+        Engine::StartRoutine(LoadRoutine(std::move(source)));
 }
 
 void ConfigManager::FireParseConfig(bool finished) {
@@ -99,8 +99,8 @@ void ConfigManager::FireParseConfig(bool finished) {
     Fire(evt);
 }
 
-Engine::Co ConfigManager::LoadRoutine() {
-    IConfigSource* source = source_.get();
+Engine::Co ConfigManager::LoadRoutine(std::unique_ptr<IConfigSource> owned) {
+    IConfigSource* source = owned.get();  // lives in the routine's frame as long as the routine
     source->Open(Core::ClientConfig::GetPath(BUNDLE_PATH));
     co_await Engine::WaitUntil([source] { return source->IsDone(); });
     std::optional<std::vector<TextAsset>> assets = source->TakeTextAssets();

@@ -57,6 +57,9 @@ public:
 
     /// Makes the source used by Init; by default a FolderConfigSource.
     static inline std::function<std::unique_ptr<IConfigSource>()> sourceFactory;
+    /// Reads a bundle file's text assets at once, for tools that run outside the frame loop
+    /// (--dump-catalogue); none when it cannot be read. Unset: only folders can be read.
+    static inline std::function<std::optional<std::vector<TextAsset>>(const std::string& path)> readBundleNow;
 
     ConfigManager();
 
@@ -77,10 +80,8 @@ public:
     static std::string FileName(const std::string& assetName);
 
 private:
-    Engine::Co LoadRoutine();
+    Engine::Co LoadRoutine(std::unique_ptr<IConfigSource> source);
     void FireParseConfig(bool finished);
-
-    std::unique_ptr<IConfigSource> source_;
 };
 
 }  // namespace Game::Data

@@ -46,8 +46,8 @@ std::string SaveManager::GetMapArchive(int id) {
     } catch (const CompressorError& e) {
         auto it = reportedUnreadable_.find(key);
         if (it == reportedUnreadable_.end() || it->second != stored) {
-            Engine::Log::Error("存档数据无法解压（" + key + "）：" + e.what() +
-                               "; the place opens with its default layout and the stored value is kept");
+            // The place opens with its default layout; the stored value stays until the place is saved.
+            Engine::Log::Error("存档数据无法解压：" + key + "（" + e.what() + "）");
             reportedUnreadable_[key] = stored;
         }
         return std::string();
