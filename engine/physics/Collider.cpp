@@ -57,6 +57,7 @@ void Collider::CopyBaseTo(Collider& copy) const {
 }
 
 Aabb Collider::Bounds() const {
+    if (!GetNode()) return {};
     std::vector<ConvexPiece> pieces;
     const Affine& m = GetNode()->LocalToWorld();
     BuildWorldPieces(m, pieces);
@@ -64,6 +65,7 @@ Aabb Collider::Bounds() const {
 }
 
 bool Collider::OverlapPoint(Vec2 worldPoint) const {
+    if (!GetNode()) return false;
     std::vector<ConvexPiece> pieces;
     BuildWorldPieces(GetNode()->LocalToWorld(), pieces);
     for (const ConvexPiece& p : pieces)
@@ -72,11 +74,11 @@ bool Collider::OverlapPoint(Vec2 worldPoint) const {
 }
 
 int Collider::Layer() const {
-    return GetNode()->Layer();
+    return GetNode() ? GetNode()->Layer() : 0;
 }
 
 Node* Collider::BodyNode() const {
-    return Rigidbody2D::FindBodyNode(GetNode());
+    return GetNode() ? Rigidbody2D::FindBodyNode(GetNode()) : nullptr;
 }
 
 Rigidbody2D* Collider::AttachedRigidbody() const {

@@ -8,9 +8,17 @@ namespace Engine {
 void Rigidbody2D::RestartColliders() {
     Node* root = GetNode();
     if (!root) return;
-    std::vector<Collider*> colliders;
-    root->GetComponentsInChildren(colliders, true);
-    std::vector<Handle<Collider>> handles(colliders.begin(), colliders.end());
+    // The colliders whose body this is: the subtree down to (not into) nested bodies, whose colliders
+    // keep belonging to them.
+    std::vector<Handle<Collider>> handles;
+    auto walk = [&](auto& self, Node* n) -> void {
+        if (n != root && FindBodyNode(n) == n) return;
+        for (Component* c : n->Components())
+            if (auto* col = dynamic_cast<Collider*>(c))
+                if (!col->IsDestroyPending()) handles.emplace_back(col);
+        for (Node* child : n->Children()) self(self, child);
+    };
+    walk(walk, root);
     // Exit callbacks may change the tree: go by handle.
     for (const Handle<Collider>& h : handles)
         if (Collider* c = h.Get()) c->Restart();

@@ -2,7 +2,7 @@
 // presence makes its node a body: every collider at or below the node, up to the next body, belongs
 // to it. Colliders of one body never make contacts with each other, and a contact needs at least one
 // collider that belongs to a body. Adding or removing a body restarts the contacts of the colliders
-// below it.
+// whose body it is (those below it up to any nested body).
 #pragma once
 
 #include <memory>

@@ -302,6 +302,24 @@ TEST_F(Contacts, AttachedChildItemWithItsOwnBodyMeetsItsParent) {
                              "CupArea+ShelfModel"}));
 }
 
+// The shelf becomes a body: its own collider changes body and restarts; the cup on it keeps its own
+// body and its contacts.
+TEST_F(Contacts, BodyAddedAboveANestedItemRestartsOnlyItsOwnColliders) {
+    Node* shelf = world.CreateNode("Shelf");
+    AddBox(world.CreateNode("ShelfModel", shelf), {2, 1}, false);
+    Node* cup = world.CreateNode("Cup", shelf);
+    cup->AddComponent<Rigidbody2D>();
+    AddBox(world.CreateNode("CupModel", cup), {0.5f, 0.5f}, true);
+    BoxNode("Other", {0.2f, 0}, {0.5f, 0.5f}, false, true);
+    Step();
+    ASSERT_EQ(Take(),
+              (Calls{"ShelfModel+CupModel", "CupModel+ShelfModel", "CupModel+Other", "Other+CupModel"}));
+    shelf->AddComponent<Rigidbody2D>();
+    EXPECT_EQ(Take(), (Calls{"ShelfModel-CupModel", "CupModel-ShelfModel"}));
+    Step();
+    EXPECT_EQ(Take(), (Calls{"ShelfModel+CupModel", "CupModel+ShelfModel"}));
+}
+
 // ---- handlers that change the physics ----
 
 TEST_F(Contacts, EnterHandlerDestroyingAnotherColliderSkipsItsPendingEnter) {
