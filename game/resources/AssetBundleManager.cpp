@@ -40,11 +40,11 @@ Engine::Co AssetBundleManager::InitRoutine(AssetBundleManager* self) {
     // 1-2. The manifest.
     auto www = Engine::AssetBundle::LoadFromFileAsync(
         ClientConfig::GetPath(Engine::AssetBundleManifest::MANIFEST_BUNDLE));
-    co_await Engine::WaitUntil{[www] { return www->IsDone(); }};
+    while (!www->IsDone()) co_await Engine::NextFrame{};
     if (auto bundle = www->GetBundle()) {
         self->mainAssetBundle = bundle;
         auto req = bundle->LoadAssetAsync(Engine::AssetBundleManifest::MANIFEST_ASSET);
-        co_await Engine::WaitUntil{[req] { return req->IsDone(); }};
+        while (!req->IsDone()) co_await Engine::NextFrame{};
         self->manifest = req->Get<Engine::AssetBundleManifest>();
         bundle->Unload(false);
         self->mainAssetBundle.reset();
@@ -64,14 +64,14 @@ Engine::Co AssetBundleManager::InitRoutine(AssetBundleManager* self) {
     for (const std::string& name : names) {
         if (name.rfind("assets/font", 0) != 0) continue;
         auto open = Engine::AssetBundle::LoadFromFileAsync(ClientConfig::GetPath(name));
-        co_await Engine::WaitUntil{[open] { return open->IsDone(); }};
+        while (!open->IsDone()) co_await Engine::NextFrame{};
         auto bundle = open->GetBundle();
         if (!bundle) {
             Trace::Log("字体资源加载失败");
             continue;
         }
         auto req = bundle->LoadAssetAsync(FONT_ASSET);
-        co_await Engine::WaitUntil{[req] { return req->IsDone(); }};
+        while (!req->IsDone()) co_await Engine::NextFrame{};
         self->font = req->Get<Engine::FontAsset>();
         if (!self->font) Trace::Log("字体资源加载失败");
         self->commonResources[name] = bundle;

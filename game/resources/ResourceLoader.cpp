@@ -88,14 +88,9 @@ Engine::Co ResourceLoader::LoadRoutine(std::shared_ptr<ResourceLoader> self) {
     for (size_t i = 0; i < deps.size(); ++i) {
         if (mgr.commonResources.count(deps[i])) continue;
         std::string url = ClientConfig::GetPath(deps[i]);
-        bool shared = mgr.loadedResources.count(url) != 0;
+        // A shared entry is waited on one frame at a time, exactly like an own request.
         std::shared_ptr<AssetBundleData> entry = mgr.ShareOrOpen(url);
-        if (shared) {
-            while (entry->www && !entry->www->IsDone()) co_await Engine::NextFrame{};
-        } else {
-            auto www = entry->www;
-            co_await Engine::WaitUntil{[www] { return www->IsDone(); }};
-        }
+        while (entry->www && !entry->www->IsDone()) co_await Engine::NextFrame{};
         if (entry->www && entry->www->GetBundle()) {
             entry->assetBundle = entry->www->GetBundle();
             AssetBundleRequestData slot;
@@ -112,14 +107,9 @@ Engine::Co ResourceLoader::LoadRoutine(std::shared_ptr<ResourceLoader> self) {
     // 3. The bundle itself, opened or shared the same way.
     std::string url = ClientConfig::GetPath(self->path);
     {
-        bool shared = mgr.loadedResources.count(url) != 0;
+        // A shared entry is waited on one frame at a time, exactly like an own request.
         std::shared_ptr<AssetBundleData> entry = mgr.ShareOrOpen(url);
-        if (shared) {
-            while (entry->www && !entry->www->IsDone()) co_await Engine::NextFrame{};
-        } else {
-            auto www = entry->www;
-            co_await Engine::WaitUntil{[www] { return www->IsDone(); }};
-        }
+        while (entry->www && !entry->www->IsDone()) co_await Engine::NextFrame{};
 
         // 4. The asset.
         auto it = mgr.loadedResources.find(url);
@@ -134,7 +124,7 @@ Engine::Co ResourceLoader::LoadRoutine(std::shared_ptr<ResourceLoader> self) {
                 asset = entry->resource;
             } else {
                 auto req = entry->assetBundle->LoadAssetAsync(self->resourceName);
-                co_await Engine::WaitUntil{[req] { return req->IsDone(); }};
+                while (!req->IsDone()) co_await Engine::NextFrame{};
                 asset = req->GetAsset();
                 if (asset) {
                     entry->resource = asset;
