@@ -61,7 +61,10 @@ struct ParseUtil {
     static void WriteArray(ByteStream& s, const std::vector<std::string>& v);
     template <class T>
     static void WriteArray(ByteStream& s, const std::optional<std::vector<T>>& v) {
-        WriteArray(s, v ? *v : std::vector<T>());
+        if (v)
+            WriteArray(s, *v);
+        else
+            WriteUInt16(s, 0u);
     }
     static void WriteList(ByteStream& s, const std::vector<int32_t>& v) { WriteArray(s, v); }
     static void WriteList(ByteStream& s, const std::vector<std::string>& v) { WriteArray(s, v); }

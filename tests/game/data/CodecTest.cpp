@@ -174,7 +174,8 @@ TEST(Compressor, InvalidInputReachesTheCallerAsAnError) {
     EXPECT_THROW(Compressor::UnCompress(Compressor::ToBase64(std::vector<uint8_t>{1, 2, 3, 4})),
                  CompressorError);
     std::vector<uint8_t> gz = Compressor::Compress(std::vector<uint8_t>(1000, 7));
-    gz.resize(gz.size() - 6);
+    ASSERT_GT(gz.size(), 6u);
+    gz.erase(gz.end() - 6, gz.end());
     EXPECT_THROW(Compressor::Uncompress(gz), CompressorError);
     EXPECT_THROW(Compressor::UncompressToBytes("!!!!"), CompressorError);
     // No bytes at all is no content, not an error.
