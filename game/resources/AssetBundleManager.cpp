@@ -1,6 +1,5 @@
 #include "game/resources/AssetBundleManager.h"
 
-#include "engine/assets/SpriteListSource.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -8,6 +7,7 @@
 #include "game/core/ClientConfig.h"
 #include "game/core/Constants.h"
 #include "game/core/GameEvent.h"
+#include "game/components/SpriteAssets.h"
 
 namespace Game::Resources {
 
@@ -115,13 +115,9 @@ void AssetBundleManager::OnCharacterResLoadComplete(BaseEvent& evt) {
                 instance->SetActive(false);
                 characterResource = instance;
                 topsIcons.clear();
-                std::vector<Engine::Component*> all;
-                instance->GetComponentsInChildren(all, true);
-                for (Engine::Component* c : all)
-                    if (auto* list = dynamic_cast<const Engine::SpriteListSource*>(c)) {
-                        topsIcons = list->SpriteList();
-                        break;
-                    }
+                // The model's sprite list (its SpriteAssets).
+                if (auto* assets = instance->GetComponentInChildren<Components::SpriteAssets>(true))
+                    if (assets->data) topsIcons = assets->data->sprites;
             }
         } else if (!tmpl) {
             Engine::Log::Warning("character model '" + loader->resourceName + "' is not a template");

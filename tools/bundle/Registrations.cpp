@@ -1,7 +1,10 @@
-// Every component type a template may name. The game registers the same types at start-up; a type
-// that is missing here makes the bundle tool reject templates that use it.
+// Every component type a template may name: the engine's and the game's. The game registers the same
+// types at start-up; a type missing here makes the bundle tool reject the templates that use it.
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiComponents.h"
+#include "game/components/MotionComponents.h"
 #include "tools/bundle/BundleTool.h"
 
 namespace BundleTool {
@@ -12,6 +15,9 @@ void RegisterContentComponents() {
     done = true;
     Engine::RegisterRenderComponents();
     Engine::RegisterPhysicsComponents();
+    Engine::RegisterUiComponents();
+    Engine::RegisterAudioComponents();
+    Game::Components::RegisterMotionComponents();
 }
 
 }  // namespace BundleTool

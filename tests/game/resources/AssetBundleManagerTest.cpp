@@ -1,7 +1,6 @@
 #include <filesystem>
 
-#include "engine/assets/BundleFormat.h"
-#include "engine/assets/SpriteListSource.h"
+#include "game/components/SpriteAssets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/render/Shader.h"
@@ -15,11 +14,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A sprite list component for the character model of one test.
-struct TestSpriteList : Engine::Component, Engine::SpriteListSource {
-    std::vector<std::shared_ptr<Engine::Sprite>> sprites;
-    const std::vector<std::shared_ptr<Engine::Sprite>>& SpriteList() const override { return sprites; }
-};
+// The game's sprite-list component, built the way its own factory builds it (that factory lives in
+// the components library, which this test does not link).
+void RegisterSpriteAssets() {
+    Engine::ComponentRegistry::Register("SpriteAssets",
+                                        [](const nlohmann::json& v, const Engine::TemplateContext& ctx) {
+                                            auto c = std::make_unique<Game::Components::SpriteAssets>();
+                                            for (const auto& n : v.value("sprites", nlohmann::json::array()))
+                                                if (auto s = ctx.FindSprite(n.get<std::string>()))
+                                                    c->data->sprites.push_back(s);
+                                            return c;
+                                        });
+}
 
 fs::path CopyOfTestAssets(const std::string& tag) {
     fs::path dir = fs::temp_directory_path() / ("zorvo_abm_" + tag + "_" + std::to_string(::getpid()));
@@ -175,8 +181,6 @@ TEST_F(ResourcesTest, CharacterResourcesLoadOnceAndThenCompleteAtOnce) {
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(l.complete, 2);
     EXPECT_EQ(Opens("prefabs/model/charactermodel"), opens);
-    EXPECT_TRUE(mgr.topsIcons.empty());  // this model carries no sprite list
-    EXPECT_FALSE(mgr.GetTopsIcon(1));
 }
 
 TEST_F(ResourcesTest, AFailedCharacterModelStillCompletesWithoutAModel) {
@@ -193,35 +197,18 @@ TEST_F(ResourcesTest, AFailedCharacterModelStillCompletesWithoutAModel) {
 }
 
 TEST_F(ResourcesTest, TopsIconsComeFromTheCharacterModelsSpriteList) {
-    Engine::ComponentRegistry::Register("TestSpriteList",
-                                        [](const nlohmann::json& v, const Engine::TemplateContext& ctx) {
-                                            auto c = std::make_unique<TestSpriteList>();
-                                            for (const auto& n : v.value("sprites", nlohmann::json::array()))
-                                                if (auto s = ctx.FindSprite(n.get<std::string>()))
-                                                    c->sprites.push_back(s);
-                                            return c;
-                                        });
-    // The test set's model with a sprite list on a child.
-    fs::path dir = CopyOfTestAssets("tops");
-    Engine::BundleFormat::Writer w("prefabs/model/charactermodel");
-    w.AddDependency("assets/sprite/testitems");
-    std::string json = R"({"format": 1, "root": {"name": "charactermodel", "children": [{"name": "Tops",
-        "components": [{"type": "TestSpriteList", "sprites": ["tops_icon_1", "tops_icon_7", "tops_icon_10"]}]}]}})";
-    std::string err;
-    ASSERT_TRUE(
-        w.Add("charactermodel.prefab", Engine::AssetKind::Template, {json.begin(), json.end()}, true, err));
-    ASSERT_TRUE(w.WriteFile((dir / "prefabs/model/charactermodel").string(), err)) << err;
-    ClientConfig::ROOT_PATH = dir.string() + "/";
+    RegisterSpriteAssets();
     InitManager();
     Listener l(mgr);
     mgr.LoadCharacterResources();
     ASSERT_TRUE(FramesUntil([&] { return l.complete > 0; }));
+    // The content's list is every "tops_icon_" sprite of the model's atlas, in natural order.
     ASSERT_EQ(mgr.topsIcons.size(), 3u);
+    EXPECT_EQ(mgr.topsIcons[2]->Name(), "tops_icon_10");
     ASSERT_TRUE(mgr.GetTopsIcon(7));
     EXPECT_EQ(mgr.GetTopsIcon(7)->Name(), "tops_icon_7");
-    EXPECT_EQ(mgr.GetTopsIcon(10)->Name(), "tops_icon_10");
+    EXPECT_EQ(mgr.GetTopsIcon(1)->Name(), "tops_icon_1");
     EXPECT_FALSE(mgr.GetTopsIcon(2));
-    fs::remove_all(dir);
 }
 
 TEST_F(ResourcesTest, TheFourSpriteShadersAreRegisteredByName) {
