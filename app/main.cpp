@@ -1,19 +1,23 @@
 // zorvotown: the game in a window, and the same binary as the headless test harness.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Dumps.h"
 #include "app/Harness.h"
 #include "app/MainScene.h"
 #include "app/ScriptRunner.h"
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
+#include "game/data/SaveManager.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -40,6 +44,17 @@ int main(int argc, char** argv) {
     Game::Core::ClientConfig::ROOT_PATH =
         cmd->assetsDir.empty() ? platform.ExecutableFolder() + "assets/" : cmd->assetsDir + "/";
     if (cmd->seed) Engine::Random::Seed(*cmd->seed);
+    Game::Data::SaveManager::storePath = cmd->storePath;
+    if (cmd->dumpStore || cmd->dumpCatalogue) {
+        int rc = cmd->dumpStore
+                     ? App::DumpStore(cmd->storePath.empty() ? Game::Data::SaveManager::DefaultStorePath()
+                                                             : cmd->storePath,
+                                      std::cout, std::cerr)
+                     : App::DumpCatalogue(Game::Core::ClientConfig::GetPath("prefabs/config/gameconfig"),
+                                          std::cout, std::cerr);
+        Engine::SetPlatform(nullptr);
+        return rc;
+    }
 
     // The launcher's resolution step; the splash plays once, when the entry object starts.
     if (auto fit = Game::Core::Launch::FitResolution(platform.ScreenWidth(), platform.ScreenHeight(),
@@ -55,6 +70,7 @@ int main(int argc, char** argv) {
         Engine::Application app(platform, world, ropt);
         Engine::Renderer::Get().Install(world);
         Engine::RegisterRenderComponents();
+        Engine::RegisterPhysicsComponents();
         App::ScriptRunner runner;
         App::Harness harness(runner, world);
         if (!cmd->scriptPath.empty()) {

@@ -3,12 +3,22 @@
 #include <clocale>
 #include <locale>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/CrashReporter.h"
 #include "engine/platform/Platform.h"
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
+#include "game/core/GameEvent.h"
 #include "game/core/TextConst.h"
+#include "game/data/ConfigManager.h"
+#include "game/data/SaveManager.h"
+#include "game/resources/AssetBundleManager.h"
+#include "game/resources/AudioManager.h"
+#include "game/resources/EffectManager.h"
+#include "game/resources/GamePoolManager.h"
+#include "game/scene/CameraManager.h"
+#include "game/scene/DepthManager.h"
 
 namespace Game::Core {
 

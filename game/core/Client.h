@@ -2,6 +2,7 @@
 // steps through named events, then drives every frame (controller update, queued loads).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -35,6 +36,11 @@ public:
     /// Sets the controller (the start-up chain's last step; tests set their own).
     void SetController(std::unique_ptr<IClientController> controller) { sceneClr = std::move(controller); }
 
+    /// Makes the controller at the end of start-up (the screens register the scene controller).
+    static inline std::function<std::unique_ptr<IClientController>()> controllerFactory;
+    /// Whether the start-up chain reached its end (catalogue parsed, controller made).
+    bool StartupComplete() const { return startupComplete; }
+
     /// Loads in flight, counted by the asset-bundle manager.
     static int LoadsInFlight();
     /// Start limit of one frame: 10 on iOS, 12 elsewhere, minus the loads in flight.
@@ -54,6 +60,7 @@ private:
     static inline Client* instance = nullptr;
     LoaderList loaders;
     std::unique_ptr<IClientController> sceneClr;
+    bool startupComplete = false;
 };
 
 }  // namespace Game::Core
