@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds and runs every test (unit and scenario)
-# in the debug preset and again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# in the debug preset and again under AddressSanitizer and UndefinedBehaviorSanitizer, then runs
+# each parser fuzzer briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -14,3 +15,5 @@ for preset in debug asan; do
   cmake --build "build/$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+echo "== fuzz"
+FUZZ_SECONDS="${FUZZ_SECONDS:-15}" FUZZ_JOBS="$jobs" ./scripts/fuzz.sh
