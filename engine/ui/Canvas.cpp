@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Node.h"
 #include "engine/core/World.h"
@@ -53,6 +54,7 @@ struct Canvas::Batch {
     bool blocks = true;
     bool clipped = false;
     Rect clip;
+    Rect parentRect;  // the start node's parent's rectangle
     int order = 0;
     std::vector<UiDrawItem> before, items, after;
 };
@@ -140,63 +142,101 @@ void Canvas::CollectBatches(std::vector<Batch>& batches) {
     first.order = sortingOrder;
     pending.push_back(first);
 
+    struct Found {
+        Graphic* graphic;
+        SpriteRenderer* sprite;
+        ParticleSystem* particles;
+    };
+    std::vector<Found> scratch;
     for (size_t bi = 0; bi < pending.size(); ++bi) {
         Batch batch = pending[bi];
-        auto visit = [&](auto& self, Node* node, float alpha, bool blocks, bool clipped, Rect clip) -> void {
+        auto visit = [&](auto& self, Node* node, const Rect& parentRect, float alpha, bool blocks,
+                         bool clipped, Rect clip) -> void {
             if (!node->ActiveSelf()) return;
-            if (node != batch.start) {
-                auto* c = node->GetComponent<Canvas>();
-                if (c && c->overrideSorting) {
-                    Batch nested;
-                    nested.canvas = c;
-                    nested.start = node;
-                    nested.alpha = alpha;
-                    nested.blocks = blocks;
-                    nested.clipped = clipped;
-                    nested.clip = clip;
-                    nested.order = c->sortingOrder;
-                    pending.push_back(nested);
-                    return;
+            RectTransform* rt = nullptr;
+            // One look at each component (this runs for every node of every frame and hit test).
+            Canvas* nested = nullptr;
+            CanvasGroup* group = nullptr;
+            RectClip* clipper = nullptr;
+            size_t firstItem = scratch.size();
+            for (Component* comp : node->Components()) {
+                if (comp->IsDestroyPending()) continue;
+                const std::type_info& type = typeid(*comp);
+                if (type == typeid(RectTransform)) {
+                    rt = static_cast<RectTransform*>(comp);
+                } else if (type == typeid(Canvas)) {
+                    nested = static_cast<Canvas*>(comp);
+                } else if (type == typeid(CanvasGroup)) {
+                    group = static_cast<CanvasGroup*>(comp);
+                } else if (type == typeid(RectClip)) {
+                    clipper = static_cast<RectClip*>(comp);
+                } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
+                    if (g->enabled) scratch.push_back({g, nullptr, nullptr});
+                } else if (node->Layer() == UI_LAYER) {
+                    if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
+                        if (sr->enabled) scratch.push_back({nullptr, sr, nullptr});
+                    } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+                        scratch.push_back({nullptr, nullptr, ps});
+                    }
                 }
             }
-            Affine m = node == rootNode ? CanvasToScreen() : rootMap * node->LocalToWorld();
-            if (auto* g = node->GetComponent<CanvasGroup>()) {
-                alpha *= Clamp01(g->alpha);
-                blocks = blocks && g->blocksRaycasts;
+            if (nested && node != batch.start && nested->overrideSorting) {
+                scratch.resize(firstItem);
+                Batch b;
+                b.canvas = nested;
+                b.start = node;
+                b.alpha = alpha;
+                b.blocks = blocks;
+                b.clipped = clipped;
+                b.clip = clip;
+                b.parentRect = parentRect;
+                b.order = nested->sortingOrder;
+                pending.push_back(b);
+                return;
             }
-            if (auto* k = node->GetComponent<RectClip>(); k && k->enabled) {
-                Rect r = ScreenBounds(m, RectTransform::RectOf(node));
+            Affine m = node == rootNode ? CanvasToScreen() : rootMap * node->LocalToWorld();
+            // The node's rectangle, as RectTransform::RectOf gives it, from the parent's.
+            Rect own = parentRect;
+            if (node == rootNode) {
+                Vec2 size = Size();
+                own = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+            } else if (rt) {
+                own = rt->RectFor(parentRect);
+            }
+            if (group) {
+                alpha *= Clamp01(group->alpha);
+                blocks = blocks && group->blocksRaycasts;
+            }
+            if (clipper && clipper->enabled) {
+                Rect r = ScreenBounds(m, own);
                 clip = clipped ? Intersect(clip, r) : r;
                 clipped = true;
             }
-            for (Component* comp : node->Components()) {
-                if (comp->IsDestroyPending()) continue;
+            for (size_t i = firstItem; i < scratch.size(); ++i) {
                 UiDrawItem item;
+                item.graphic = scratch[i].graphic;
+                item.sprite = scratch[i].sprite;
+                item.particles = scratch[i].particles;
                 item.rootCanvas = this;
                 item.localToScreen = m;
+                item.rect = own;
                 item.alpha = alpha;
                 item.blocksRaycasts = blocks;
                 item.clipped = clipped;
                 item.clip = clip;
-                if (auto* g = dynamic_cast<Graphic*>(comp)) {
-                    if (!g->enabled) continue;
-                    item.graphic = g;
+                if (item.graphic)
                     batch.items.push_back(item);
-                } else if (node->Layer() == UI_LAYER) {
-                    if (auto* sr = dynamic_cast<SpriteRenderer*>(comp)) {
-                        if (!sr->enabled) continue;
-                        item.sprite = sr;
-                        (sr->sortingOrder <= 0 ? batch.before : batch.after).push_back(item);
-                    } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
-                        item.particles = ps;
-                        (ps->sortingOrder <= 0 ? batch.before : batch.after).push_back(item);
-                    }
-                }
+                else if ((item.sprite ? item.sprite->sortingOrder : item.particles->sortingOrder) <= 0)
+                    batch.before.push_back(item);
+                else
+                    batch.after.push_back(item);
             }
+            scratch.resize(firstItem);
             for (Node* child : node->Children())
-                if (!child->IsDestroyPending()) self(self, child, alpha, blocks, clipped, clip);
+                if (!child->IsDestroyPending()) self(self, child, own, alpha, blocks, clipped, clip);
         };
-        visit(visit, batch.start, batch.alpha, batch.blocks, batch.clipped, batch.clip);
+        if (batch.start != rootNode) batch.parentRect = RectTransform::RectOf(batch.start->Parent());
+        visit(visit, batch.start, batch.parentRect, batch.alpha, batch.blocks, batch.clipped, batch.clip);
         batches.push_back(std::move(batch));
     }
 }
@@ -230,7 +270,7 @@ std::vector<UiDrawItem> Canvas::CollectAll() {
 void PaintDrawItem(ScreenPainter& painter, const UiDrawItem& item) {
     if (item.graphic) {
         if (item.alpha <= 0) return;
-        item.graphic->Paint(painter, item.localToScreen, item.alpha);
+        item.graphic->Paint(painter, item.localToScreen, item.rect, item.alpha);
         return;
     }
     // Renderers on interface nodes: one world unit of their own space is PIXELS_PER_UNIT canvas units.

@@ -47,13 +47,14 @@ struct UiDrawItem {
     ParticleSystem* particles = nullptr;  ///< set for a particle system on an interface node
     Canvas* rootCanvas = nullptr;         ///< the root canvas that maps it to the screen
     Affine localToScreen;                 ///< the node's local space to screen pixels
+    Rect rect;                            ///< the node's rectangle in its local space
     float alpha = 1;                      ///< product of the opacity groups above it (0..1)
     bool blocksRaycasts = true;           ///< false under an opacity group that lets touches through
     bool clipped = false;                 ///< whether clip applies
     Rect clip;                            ///< screen pixels: intersection of the clip rectangles above it
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Canvas() = default;
 

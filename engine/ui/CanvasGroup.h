@@ -11,7 +11,7 @@
 
 namespace Engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha = 1;             ///< 0 transparent .. 1 opaque (clamped when drawn)
     bool blocksRaycasts = true;  ///< false: graphics below are not hit by pointers

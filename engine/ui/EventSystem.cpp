@@ -14,7 +14,7 @@ namespace Engine {
 namespace {
 Handle<EventSystem> g_current;
 
-std::vector<RaycastResult> Raycast(const std::vector<UiDrawItem>& list, Vec2 point) {
+std::vector<RaycastResult> Raycast(const std::vector<UiDrawItem>& list, Vec2 point, bool firstOnly = false) {
     std::vector<RaycastResult> out;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const UiDrawItem& item = *it;
@@ -26,8 +26,9 @@ std::vector<RaycastResult> Raycast(const std::vector<UiDrawItem>& list, Vec2 poi
         float det = m.m[0][0] * m.m[1][1] - m.m[0][1] * m.m[1][0];
         if (std::fabs(det) < 1e-12f) continue;  // collapsed to nothing on screen
         Vec3 local = m.Inverse().MulPoint({point.x, point.y, 0});
-        if (!g->ContainsLocalPoint({local.x, local.y})) continue;
+        if (!g->ContainsLocalPoint({local.x, local.y}, item.rect)) continue;
         out.push_back({g, g->GetNode()});
+        if (firstOnly) break;
     }
     return out;
 }
@@ -42,7 +43,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) {
 }
 
 bool EventSystem::IsPointerOverUI(Vec2 screenPoint) {
-    return !RaycastAll(screenPoint).empty();
+    return !Raycast(Canvas::CollectAll(), screenPoint, true).empty();
 }
 
 bool EventSystem::Execute(Node* node, PointerEventKind kind, PointerEventData& data) {
@@ -184,7 +185,7 @@ void EventSystem::Process() {
     for (const Touch& t : touches) {
         auto it = std::find_if(pointers_.begin(), pointers_.end(),
                                [&](const PointerState& p) { return p.data.pointerId == t.fingerId; });
-        std::vector<RaycastResult> hits = RaycastAll(t.position);
+        std::vector<RaycastResult> hits = Raycast(Canvas::CollectAll(), t.position, true);
         Node* hit = hits.empty() ? nullptr : hits.front().node;
         switch (t.phase) {
             case TouchPhase::Began: {

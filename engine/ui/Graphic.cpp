@@ -17,8 +17,8 @@ RectTransform* Graphic::GetRectTransform() const {
     return GetNode() ? GetNode()->GetComponent<RectTransform>() : nullptr;
 }
 
-bool Graphic::ContainsLocalPoint(Vec2 local) const {
-    return GetRect().Contains(local);
+bool Graphic::ContainsLocalPoint(Vec2 local, const Rect& rect) const {
+    return rect.Contains(local);
 }
 
 Color32 Graphic::TintBytes(float alpha) const {

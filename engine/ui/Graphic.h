@@ -32,11 +32,14 @@ public:
     Rect GetRect() const;
     RectTransform* GetRectTransform() const;
 
-    /// Whether a point of the node's local space hits this graphic (default: inside the rectangle).
-    virtual bool ContainsLocalPoint(Vec2 local) const;
-    /// Draws the graphic. localToScreen maps the node's local space to screen pixels; alpha is the
-    /// opacity of the groups above it.
-    virtual void Paint(ScreenPainter& painter, const Affine& localToScreen, float alpha) = 0;
+    /// Whether a point of the node's local space hits this graphic, rect being the node's rectangle
+    /// (default: inside the rectangle).
+    virtual bool ContainsLocalPoint(Vec2 local, const Rect& rect) const;
+    bool ContainsLocalPoint(Vec2 local) const { return ContainsLocalPoint(local, GetRect()); }
+    /// Draws the graphic. localToScreen maps the node's local space to screen pixels, rect is the
+    /// node's rectangle in it, alpha the opacity of the groups above it.
+    virtual void Paint(ScreenPainter& painter, const Affine& localToScreen, const Rect& rect,
+                       float alpha) = 0;
 
 protected:
     /// color with its alpha multiplied by alpha, as bytes.

@@ -64,8 +64,7 @@ std::vector<Vec2> Image::FillPolygon() const {
     return out;
 }
 
-void Image::Paint(ScreenPainter& painter, const Affine& localToScreen, float alpha) {
-    Rect r = GetRect();
+void Image::Paint(ScreenPainter& painter, const Affine& localToScreen, const Rect& r, float alpha) {
     if (r.width == 0 || r.height == 0) return;
     Color32 tint = TintBytes(alpha);
     if (tint.a == 0) return;

@@ -47,7 +47,7 @@ public:
     /// nothing is filled. Used for drawing and by tests.
     std::vector<Vec2> FillPolygon() const;
 
-    void Paint(ScreenPainter& painter, const Affine& localToScreen, float alpha) override;
+    void Paint(ScreenPainter& painter, const Affine& localToScreen, const Rect& rect, float alpha) override;
     std::unique_ptr<Component> Clone() const override;
 };
 

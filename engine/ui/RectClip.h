@@ -11,7 +11,7 @@
 
 namespace Engine {
 
-class RectClip : public Component {
+class RectClip final : public Component {
 public:
     bool enabled = true;  ///< false: clips nothing
 

@@ -32,7 +32,7 @@ namespace Engine {
 class Node;
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     RectTransform() = default;
 

@@ -228,12 +228,11 @@ bool Text::Layout(const Rect& rect, std::vector<TextGlyphPlacement>& glyphs,
     return true;
 }
 
-void Text::Paint(ScreenPainter& painter, const Affine& localToScreen, float alpha) {
+void Text::Paint(ScreenPainter& painter, const Affine& localToScreen, const Rect& r, float alpha) {
     Font* f = UsedFont();
     if (!f || text.empty() || fontSize <= 0) return;
     Color32 tint = TintBytes(alpha);
     if (tint.a == 0) return;
-    Rect r = GetRect();
     bool same = cache_.font == f && cache_.text == text && cache_.fontSize == fontSize &&
                 cache_.lineSpacing == lineSpacing && cache_.alignment == alignment && cache_.wrap == wrap &&
                 cache_.rect.x == r.x && cache_.rect.y == r.y && cache_.rect.width == r.width &&

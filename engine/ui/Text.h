@@ -70,7 +70,7 @@ public:
     bool Layout(const Rect& rect, std::vector<TextGlyphPlacement>& glyphs,
                 std::vector<TextLine>& lines) const;
 
-    void Paint(ScreenPainter& painter, const Affine& localToScreen, float alpha) override;
+    void Paint(ScreenPainter& painter, const Affine& localToScreen, const Rect& rect, float alpha) override;
     std::unique_ptr<Component> Clone() const override;
 
     /// Decodes UTF-8; malformed sequences become U+FFFD.
