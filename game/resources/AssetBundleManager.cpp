@@ -25,7 +25,51 @@ void AssetBundleData::Dispose() {
     resourceName.clear();
 }
 
+namespace {
+std::vector<Data::TextAsset> ToTextAssets(const std::vector<std::shared_ptr<Engine::Asset>>& assets) {
+    std::vector<Data::TextAsset> out;
+    for (const auto& a : assets)
+        if (auto t = std::dynamic_pointer_cast<Engine::TextAsset>(a)) out.push_back({t->Name(), t->Bytes()});
+    return out;
+}
+}  // namespace
+
+void BundleConfigSource::Open(const std::string& path) {
+    open_ = Engine::AssetBundle::LoadFromFileAsync(path);
+}
+
+bool BundleConfigSource::IsDone() const {
+    if (!open_) return true;
+    if (!open_->IsDone()) return false;
+    auto bundle = open_->GetBundle();
+    if (!bundle) return true;
+    if (!load_) load_ = bundle->LoadAllAssetsAsync(Engine::AssetKind::Bytes);
+    return load_->IsDone();
+}
+
+std::optional<std::vector<Data::TextAsset>> BundleConfigSource::TakeTextAssets() {
+    if (!open_ || !open_->IsDone() || !open_->GetBundle() || !load_ || !load_->IsDone()) return std::nullopt;
+    std::vector<Data::TextAsset> out = ToTextAssets(load_->GetAllAssets());
+    open_->GetBundle()->Unload(false);
+    return out;
+}
+
+std::optional<std::vector<Data::TextAsset>> BundleConfigSource::ReadNow(const std::string& path) {
+    std::string error;
+    auto bundle = Engine::AssetBundle::LoadFromFile(path, &error);
+    if (!bundle) return std::nullopt;
+    std::vector<Data::TextAsset> out = ToTextAssets(bundle->LoadAllAssets(Engine::AssetKind::Bytes));
+    bundle->Unload(false);
+    return out;
+}
+
+void BundleConfigSource::Install() {
+    Data::ConfigManager::sourceFactory = [] { return std::make_unique<BundleConfigSource>(); };
+    Data::ConfigManager::readBundleNow = &BundleConfigSource::ReadNow;
+}
+
 AssetBundleManager::AssetBundleManager() {
+    BundleConfigSource::Install();
     commonResources[FONT_BUNDLE] = nullptr;
     for (const char* name : {Const::ShaderConst::DIFFUSE, Const::ShaderConst::FILL, Const::ShaderConst::WATER,
                              Const::ShaderConst::WATER_FILL})

@@ -20,6 +20,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
 #include "game/core/EventObject.h"
+#include "game/data/ConfigManager.h"
 #include "game/resources/ResourceLoader.h"
 
 namespace Game::Resources {
@@ -43,6 +44,25 @@ struct AssetBundleRequestData {
     std::shared_ptr<Engine::AssetBundleCreateRequest> www;
     std::string url;           ///< the dependency's full file path
     bool dontDestroy = false;  ///< keep it open when its count drops to 0
+};
+
+/// The configuration manager's bundle step: opens the configuration bundle and loads every text asset
+/// of it (each reported by its name without extension), then closes the bundle keeping them.
+class BundleConfigSource : public Data::IConfigSource {
+public:
+    void Open(const std::string& path) override;
+    bool IsDone() const override;
+    std::optional<std::vector<Data::TextAsset>> TakeTextAssets() override;
+
+    /// The same at once, outside the frame loop (the catalogue dump); none when it cannot be read.
+    static std::optional<std::vector<Data::TextAsset>> ReadNow(const std::string& path);
+    /// Makes the configuration manager read its bundle through this class (done by the manager's
+    /// constructor; callable earlier, for the catalogue dump).
+    static void Install();
+
+private:
+    std::shared_ptr<Engine::AssetBundleCreateRequest> open_;
+    mutable std::shared_ptr<Engine::AssetBundleRequest> load_;
 };
 
 class AssetBundleManager : public Core::Singleton<AssetBundleManager> {

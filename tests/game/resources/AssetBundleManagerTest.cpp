@@ -1,6 +1,8 @@
 #include <filesystem>
 
 #include "game/components/SpriteAssets.h"
+#include "game/data/ConfigManager.h"
+#include "game/data/SceneModel.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/render/Shader.h"
@@ -219,4 +221,35 @@ TEST_F(ResourcesTest, TheFourSpriteShadersAreRegisteredByName) {
         EXPECT_EQ(mgr.GetShader(name)->Name(), name);
     }
     EXPECT_FALSE(mgr.GetShader("Sprites/Default"));
+}
+
+TEST_F(ResourcesTest, TheConfigurationBundleReachesTheCatalogueParser) {
+    // The bundle step alone: every text asset, by its name without extension.
+    auto now =
+        Game::Resources::BundleConfigSource::ReadNow(ClientConfig::GetPath("prefabs/config/gameconfig"));
+    ASSERT_TRUE(now);
+    ASSERT_EQ(now->size(), 2u);
+    EXPECT_EQ((*now)[0].name, "item");
+    EXPECT_EQ((*now)[1].name, "compose");
+    EXPECT_FALSE(
+        Game::Resources::BundleConfigSource::ReadNow(ClientConfig::GetPath("prefabs/config/nothing")));
+
+    // And through the configuration manager, as start-up runs it.
+    struct Parsed {
+        std::vector<Game::Core::BoxedValue> last;
+        void On(Game::Core::BaseEvent& e) { last = e.Parameters().Array(); }
+    } parsed;
+    auto& config = Game::Data::ConfigManager::Instance();
+    auto handler = Game::Core::EventObjectHandler::Make(&parsed, &Parsed::On);
+    config.Bind(Game::Core::GameEvent::PARSE_CONFIG, handler);
+    config.index = 0;
+    config.Init();
+    EXPECT_TRUE(parsed.last.empty());  // never inside Init
+    bool done = FramesUntil(
+        [&] { return !parsed.last.empty() && Game::Core::EventPayload::Get<bool>(parsed.last[0], false); });
+    config.UnBind(Game::Core::GameEvent::PARSE_CONFIG, handler);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Game::Core::EventPayload::Get<int32_t>(parsed.last[2], 0), 2);
+    EXPECT_TRUE(Game::Data::SceneModel::Instance().GetItemData(1001));
+    EXPECT_FALSE(Engine::AssetBundle::FindOpen("prefabs/config/gameconfig"));  // closed once read
 }
