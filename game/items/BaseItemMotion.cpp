@@ -12,7 +12,6 @@
 #include "game/core/AudioConst.h"
 #include "game/core/Constants.h"
 #include "game/items/BaseItem.h"
-#include "game/resources/AssetBundleManager.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/EffectManager.h"
 #include "game/resources/GamePoolManager.h"
@@ -35,9 +34,9 @@ constexpr float SPLASH_Z = -0.0003f;
 constexpr float WATER_LINE_WIDTH = 1.44f;
 constexpr const char* WATER_HEIGHT_PROPERTY = "_WaterHeight";
 
+// The four sprite programs are the renderer's own, found by name (the bundle manager's shader table
+// holds the same objects).
 const Engine::Shader* ShaderByName(const char* name) {
-    if (Resources::AssetBundleManager::HasInstance())
-        if (const Engine::Shader* s = Resources::AssetBundleManager::Instance().GetShader(name)) return s;
     return Engine::Shader::Find(name);
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/SceneDump.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"

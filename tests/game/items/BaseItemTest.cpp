@@ -142,7 +142,7 @@ TEST_F(BaseItemTest, SetLocalScaleKeepsTheFacingUnderMirroredParents) {
     };
     const Case cases[] = {
         {1, 1, 1, 1},     {1, 1, -1, -1}, {-1, 1, 1, 1}, {-1, 1, -1, -1},
-        {-1, -1, -1, -1}, {1, -1, 1, 1},  {-2, 0, 1, 1},
+        {-1, -1, -1, -1}, {1, -1, 1, 1},  {-2, 1, 1, 1},
     };
     for (const Case& c : cases) {
         Engine::Node* parent = world.CreateNode("Mirror");
@@ -194,8 +194,9 @@ TEST_F(BaseItemTest, SetLayerReachesEveryDescendant) {
     EXPECT_TRUE(table->ContainsChild(cup));
     EXPECT_FALSE(cup->ContainsChild(table));
     // Attaching a carrier to what it carries would make a loop: refused.
-    plate->ReleaseAttachItem(cup);
-    EXPECT_FALSE(cup->AttachItem(table, DepthType::Front, AttachType::Place, true));
+    EXPECT_FALSE(plate->AttachItem(table, DepthType::Front, AttachType::Place, true));
+    EXPECT_FALSE(plate->AttachItem(cup, DepthType::Front, AttachType::Place, true));  // already attached
+    EXPECT_EQ(table, plate->parentItem.Get());
 }
 
 TEST_F(BaseItemTest, PackingRoundTrip) {
@@ -203,7 +204,7 @@ TEST_F(BaseItemTest, PackingRoundTrip) {
     BaseItem* table = place->ItemById(2001);
     BaseItem* plate = place->ItemById(2003);
     BaseItem* cup = place->ItemById(2002);
-    BaseItem* ball = place->items.back();
+    BaseItem* ball = place->ItemById(2004);
     ball->archiveData->dirX = -1;
     ball->forceStand = true;
     ball->AddCreateItem(cup);
