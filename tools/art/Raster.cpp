@@ -142,7 +142,8 @@ int VariantsCommand(const std::vector<std::string>& args) {
         throw Failure(file, "needs \"template\": the SVG template's file name");
     if (!doc.contains("variants") || !doc["variants"].is_array())
         throw Failure(file, "needs a \"variants\" array");
-    std::string templatePath = (std::filesystem::path(file).parent_path() / doc["template"].get<std::string>()).string();
+    std::string templatePath =
+        (std::filesystem::path(file).parent_path() / doc["template"].get<std::string>()).string();
     std::string svgTemplate;
     if (!ReadFile(templatePath, svgTemplate)) throw Failure(templatePath, "cannot be read");
     double zoom = doc.value("zoom", 1.0);
