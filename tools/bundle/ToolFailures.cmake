@@ -34,3 +34,23 @@ file(WRITE ${WORK}/truncated "ZVBUNDLE")
 expect_failure("truncated bundle"
   COMMAND ${BUNDLE} manifest --out ${WORK}/manifest ${WORK}/truncated
   MESSAGES "truncated: not a bundle file")
+# A picture larger than a page is refused; pictures that do not fit one page spill onto more pages.
+set(raster ${RASTER_DIR})
+expect_failure("picture larger than a page"
+  COMMAND ${ART} pack --name big --out-dir ${WORK}/big --list ${WORK}/big.atlas --max 128 ${raster}/plate.png
+  MESSAGES "plate.png: is 140x40 pixels: larger than an atlas page (128)")
+execute_process(COMMAND ${ART} pack --name spill --out-dir ${WORK}/spill --list ${WORK}/spill.atlas --max 128
+    ${raster}/cup.png ${raster}/tops_icon_1.png ${raster}/tops_icon_7.png ${raster}/tops_icon_10.png
+  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "packing onto several pages failed: ${err}")
+endif()
+file(READ ${WORK}/spill.atlas list)
+string(JSON pages LENGTH "${list}" pages)
+if(pages LESS 3)
+  message(FATAL_ERROR "four pictures on 128-pixel pages took ${pages} pages")
+endif()
+string(JSON second GET "${list}" pages 1 name)
+if(NOT second STREQUAL "spill_1")
+  message(FATAL_ERROR "the second page is named ${second}")
+endif()
