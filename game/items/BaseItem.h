@@ -318,6 +318,23 @@ public:
     void ClearColls();
     bool CollNeedFront(const BaseItem* item) const;
     float CalculatePlaceAngle(BaseItem* parent);
+    bool CheckPlatforms(const std::vector<ColliderData>& list);
+    bool PlaceOnPlatform(BaseItem* platform, Engine::Node* platformTrans, bool onlyCheckPlace,
+                         bool onlyCheckDown);
+    /// Surface search along the 16 directions from startPoint on one layer; parent filters the hit
+    /// colliders' parent node.
+    PlacePointData CheckPlatform(Engine::Vec2 startPoint, int layer, const Engine::Node* parent,
+                                 bool onlyCheckDown, bool calPlacePoint, float placeAngle);
+    PlacePointData GetPlacePoint(Engine::Vec2 hitPoint, Engine::Collider* hitCollider, int layer,
+                                 bool calculatePoint, float placeAngle);
+    /// Shifts point so that the item, as wide as it rests, lies within the surface's ends.
+    PlacePointData CalculatePlacePoint(Engine::Vec2 point, Engine::BoxCollider* surface, bool checkLeft,
+                                       bool checkRight, float placeAngle);
+    bool CheckWater(const std::vector<ColliderData>& list);
+    /// Snaps an item of a freshly laid-out place onto the surface under it.
+    void PutBackPlatform();
+    /// Lets an item that a machine put at position fall into the world.
+    void DropDown(Engine::Vec3 position, bool needCheckPlatform);
     void CalculateFloatData(Engine::Vec2 position, float placeAngle, bool isMute);
     void InWater(bool val, float newWaterHeight);
 

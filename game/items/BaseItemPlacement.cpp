@@ -2,11 +2,13 @@
 // the decision where a released item ends up, placement questions and floating in water.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics2D.h"
 #include "game/core/Constants.h"
 #include "game/data/ItemScriptTypeConst.h"
 #include "game/items/BaseItem.h"
@@ -23,6 +25,8 @@ constexpr float FLOAT_UNDER_WATER_DEPTH = 1.1f;
 constexpr float FLOAT_IN_WATER_DEPTH = 0.4f;
 constexpr float FLOAT_AMPLITUDE = 0.1f;
 constexpr float PI = 3.1415927f;
+constexpr float SURFACE_RAY_LENGTH = 20.0f;
+constexpr float POINT_PROBE_LENGTH = 15.0f;
 
 IPartTrigger* PartTriggerOf(Engine::Component* c) {
     return dynamic_cast<IPartTrigger*>(c);
@@ -169,14 +173,220 @@ void BaseItem::SortCollList(std::vector<ColliderData>& list) {
 // ---------------------------------------------------------------- drop decision
 
 void BaseItem::CheckColls() {
-    // The released item stays where the finger left it, free in the main layer, its saved position
-    // updated; surfaces, hands and recipes are tried before this in the full decision.
+    // Hands, heads, mouths and recipes are tried by the character and recipe steps before these.
+    if (ScriptCheckColls()) return;
+    if (CanPlacePlatform() && CheckPlatforms(platformColls)) return;
+    if (CheckWater(platformColls)) return;
     Engine::Node* n = GetNode();
     if (!n || !archiveData) return;
-    Engine::Vec3 p = n->Position();
-    SetArchiveDataPosition({p.x, p.y});
+    const Engine::Vec3 p = n->Position();
+    const float angle = float(itemData()->normalAngle);
+    PlacePointData found = CheckPlatform({p.x, p.y}, LayerConst::GROUND, nullptr, false, true, angle);
+    if (found.result) {
+        FreeFall({p.x, p.y}, found.position, true);
+    } else {
+        Engine::Log::Warning("物品未找到可以放置的地表" + std::to_string(ItemId()));
+        SetArchiveDataPosition({p.x, p.y});
+    }
     if (IItemScene* scene = IItemScene::Current())
         scene->AttachItemToLayer(this, Const::GameConst::LAYER_SCENE);
+}
+
+bool BaseItem::CheckPlatforms(const std::vector<ColliderData>& list) {
+    const std::vector<ColliderData> entries = list;  // attaching may change the lists
+    for (const ColliderData& e : entries) {
+        BaseItem* p = e.item.Get();
+        Engine::Collider* c = e.coll.Get();
+        if (!p || !c || !p->itemData()) continue;
+        if (!p->CanAttatchItem() || !CanPlaceOnPlatform(p)) continue;
+        const Data::ItemData& pd = *p->itemData();
+        if (pd.placeAttachType != Const::GameConst::ATTACH_TYPE_POINT) {
+            if (PlaceOnPlatform(p, c->GetNode(), false, pd.checkDirType == 0)) return true;
+            continue;
+        }
+        if (!p->CanPlacePoint() || !PlaceOnPlatform(p, c->GetNode(), true, false)) continue;
+        if (!p->AttachItem(this, DepthType(pd.placeSortType), AttachType::PlacePoint, false)) continue;
+        Engine::Node* n = GetNode();
+        Engine::Node* point = p->GetPlacePoint();
+        if (!n || !point) return true;
+        Engine::Vec3 from = n->Position();
+        Engine::Vec3 to = point->Position();
+        if (pd.type == Const::ItemTypeConst::COAT_HANGER) to.y += COAT_HANGER_Y;
+        FreeFall({from.x, from.y}, {to.x, to.y}, true);
+        return true;
+    }
+    return false;
+}
+
+bool BaseItem::PlaceOnPlatform(BaseItem* platform, Engine::Node* platformTrans, bool onlyCheckPlace,
+                               bool onlyCheckDown) {
+    if (!platform) return false;
+    const bool accepted = platform->CanPlaceItem(this);
+    if (!accepted || onlyCheckPlace) return accepted;
+    Engine::Node* n = GetNode();
+    if (!n) return false;
+    const float angle = CalculatePlaceAngle(platform);
+    const Engine::Vec3 p = n->Position();
+    PlacePointData found =
+        CheckPlatform({p.x, p.y}, LayerConst::PLATFORM, platformTrans, onlyCheckDown, true, angle);
+    if (!found.result) return false;
+    FreeFall({p.x, p.y}, found.position, true);
+    const int sortType = platform->itemData() ? platform->itemData()->placeSortType : 0;
+    platform->AttachItem(this, DepthType(sortType), AttachType::Place, false);
+    return true;
+}
+
+PlacePointData BaseItem::CheckPlatform(Engine::Vec2 startPoint, int layer, const Engine::Node* parent,
+                                       bool onlyCheckDown, bool calPlacePoint, float placeAngle) {
+    std::vector<const Engine::Collider*> seen;
+    for (const Engine::Vec2& dir : checkDirs) {
+        if (onlyCheckDown && dir.y > 0) continue;
+        auto hits = Engine::Physics2D::RaycastAll(startPoint, dir, SURFACE_RAY_LENGTH,
+                                                  Engine::Physics2D::LayerMask(layer));
+        for (const Engine::Hit2D& hit : hits) {
+            Engine::Collider* c = hit.collider.Get();
+            if (!c || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+            seen.push_back(c);
+            if (parent && c->GetNode()->Parent() != parent) continue;
+            PlacePointData p = GetPlacePoint(hit.point, c, layer, calPlacePoint, placeAngle);
+            if (p.result) return p;
+        }
+    }
+    return {false, {0, 0}};
+}
+
+PlacePointData BaseItem::GetPlacePoint(Engine::Vec2 hitPoint, Engine::Collider* hitCollider, int layer,
+                                       bool calculatePoint, float placeAngle) {
+    auto* box =
+        hitCollider && hitCollider->IsBox() ? static_cast<Engine::BoxCollider*>(hitCollider) : nullptr;
+    if (calculatePoint && coll && box) {
+        if (layer != LayerConst::GROUND) return CalculatePlacePoint(hitPoint, box, true, true, placeAngle);
+        const std::string& name = box->GetNode()->Name();
+        auto endsWith = [&name](const char* s) {
+            const size_t n = std::strlen(s);
+            return name.size() >= n && name.compare(name.size() - n, n, s) == 0;
+        };
+        if (endsWith("_L")) return CalculatePlacePoint(hitPoint, box, true, false, placeAngle);
+        if (endsWith("_R")) return CalculatePlacePoint(hitPoint, box, false, true, placeAngle);
+        if (endsWith("_LR")) return CalculatePlacePoint(hitPoint, box, true, true, placeAngle);
+    }
+    return {true, hitPoint};
+}
+
+PlacePointData BaseItem::CalculatePlacePoint(Engine::Vec2 point, Engine::BoxCollider* surface, bool checkLeft,
+                                             bool checkRight, float placeAngle) {
+    Engine::BoxCollider* own = coll.Get();
+    Engine::Node* n = GetNode();
+    const Data::ItemData* d = itemData();
+    if (!own || !n || !d || !surface) return {true, point};
+    const Engine::Vec3 cs = own->GetNode()->LossyScale();
+    const Engine::Vec3 ls = n->LocalScale();
+    const float sx = ls.x != 0 ? std::fabs(cs.x * d->scale / ls.x) : 0.0f;
+    const float sy = ls.y != 0 ? std::fabs(cs.y * d->scale / ls.y) : 0.0f;
+    const float W = sx * own->Size().x;
+    Engine::Node* sn = surface->GetNode();
+    const Engine::Vec3 ss = sn->LossyScale();
+    const float P = std::fabs(surface->Size().x * ss.x);
+    // The surface's left end, as a position: it may lie left of the world origin.
+    const float L = sn->Position().x - P / 2 + surface->Offset().x * ss.x;
+    if (P < W) return {false, point};
+    float w, left;
+    if (placeAngle != 0 && P >= own->Size().y) {
+        w = sy * own->Size().y;
+        left = point.x - w / 2;
+    } else {
+        Engine::Node* m = model.Get();
+        w = W;
+        left = point.x - W / 2 + sx * own->Offset().x + sx * (m ? m->LocalPosition().x : 0.0f);
+        forceStand = true;
+    }
+    const float right = left + w;
+    float x = point.x;
+    if (left < L && checkLeft)
+        x = point.x + (L - left);
+    else if (right > L + P && checkRight)
+        x = point.x - (right - (L + P));
+    else
+        return {true, point};
+    return {true, {x, point.y}};
+}
+
+bool BaseItem::CheckWater(const std::vector<ColliderData>& list) {
+    const std::vector<ColliderData> entries = list;
+    for (const ColliderData& e : entries) {
+        BaseItem* w = e.item.Get();
+        Engine::Collider* c = e.coll.Get();
+        if (!w || !c || w->ScriptType() != ItemScriptTypeConst::WATER) continue;
+        Engine::Node* n = GetNode();
+        if (!n) return false;
+        const float angle = CalculatePlaceAngle(w);
+        const Engine::Vec3 p = n->Position();
+        PlacePointData q = CheckPlatform({p.x, p.y}, LayerConst::PLATFORM, c->GetNode(), false, true, angle);
+        if (!q.result) continue;
+        CalculateFloatData(q.position, angle, false);
+        SetArchiveDataPosition(q.position);
+        waterHeight = waterY = q.position.y;
+        w->AttachItem(this, DepthType(w->itemData() ? w->itemData()->placeSortType : 0), AttachType::Place,
+                      false);
+        return true;
+    }
+    return false;
+}
+
+void BaseItem::PutBackPlatform() {
+    Engine::Node* n = GetNode();
+    if (!n || !archiveData) return;
+    const Engine::Vec3 p = n->Position();
+    Engine::Hit2D hit =
+        Engine::Physics2D::Raycast({p.x, p.y}, {0, 0}, 0, Engine::Physics2D::LayerMask(LayerConst::PLATFORM));
+    Engine::Collider* c = hit.collider.Get();
+    if (!c) return;
+    // Surface, platform area, "Model", item.
+    const Engine::Node* owner = c->GetNode();
+    for (int i = 0; i < 3 && owner; ++i) owner = owner->Parent();
+    BaseItem* platform = Of(owner);
+    if (!platform || !PlaceOnPlatform(platform, c->GetNode(), true, true)) return;
+    const DepthType sortType = DepthType(platform->itemData() ? platform->itemData()->placeSortType : 0);
+    if (platform->ScriptType() == ItemScriptTypeConst::WATER) {
+        waterHeight = waterY = archiveData->y;
+        CalculateFloatData({p.x, p.y}, CalculatePlaceAngle(platform), true);
+        platform->AttachItem(this, sortType, AttachType::Place, false);
+        return;
+    }
+    platform->AttachItem(this, sortType, AttachType::Place, false);
+    if (c->IsBox())
+        CalculatePlacePoint(hit.point, static_cast<Engine::BoxCollider*>(c), true, true,
+                            CalculatePlaceAngle(platform));
+}
+
+void BaseItem::DropDown(Engine::Vec3 position, bool needCheckPlatform) {
+    Engine::Node* n = GetNode();
+    if (!n || !archiveData) return;
+    if (needCheckPlatform) {
+        std::vector<ColliderData> list;
+        auto hits =
+            Engine::Physics2D::RaycastAll({position.x, position.y}, {0, 0}, POINT_PROBE_LENGTH,
+                                          Engine::Physics2D::LayerMask(LayerConst::PLATFORM_CHECK_AREA));
+        for (const Engine::Hit2D& hit : hits) {
+            Engine::Collider* c = hit.collider.Get();
+            if (!c || ContainerItemColl(nullptr, nullptr, c, list)) continue;
+            const Engine::Node* parent = c->GetNode()->Parent();
+            BaseItem* owner = Of(parent ? parent->Parent() : nullptr);
+            if (owner) list.emplace_back(c, owner);
+        }
+        if (CheckPlatforms(list)) {
+            if (depthSystem && depthSystem->baseNode) depthSystem->baseNode->SortSelf(true);
+            return;
+        }
+    }
+    PlacePointData found = CheckPlatform({position.x, position.y}, LayerConst::GROUND, nullptr, false, true,
+                                         float(itemData()->normalAngle));
+    if (!found.result) return;
+    const Engine::Vec3 p = n->Position();
+    FreeFall({p.x, p.y}, found.position, true);
+    if (IItemScene* scene = IItemScene::Current())
+        scene->AttachItemToLayer(this, Const::GameConst::LAYER_SCENE);
+    if (depthSystem && depthSystem->baseNode) depthSystem->baseNode->SortSelf(true);
 }
 
 bool BaseItem::ScriptCheckColls() {
