@@ -318,6 +318,8 @@ public:
     void ClearColls();
     bool CollNeedFront(const BaseItem* item) const;
     float CalculatePlaceAngle(BaseItem* parent);
+    /// Recipe step of the drop: this item and an overlapped one on the ground make a third.
+    bool CheckCompose();
     bool CheckPlatforms(const std::vector<ColliderData>& list);
     bool PlaceOnPlatform(BaseItem* platform, Engine::Node* platformTrans, bool onlyCheckPlace,
                          bool onlyCheckDown);

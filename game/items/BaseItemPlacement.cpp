@@ -9,11 +9,17 @@
 #include "engine/core/Node.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics2D.h"
+#include "game/core/AudioConst.h"
+#include "game/core/BaseEvent.h"
 #include "game/core/Constants.h"
+#include "game/core/EventObject.h"
+#include "game/core/GameEvent.h"
 #include "game/data/ItemScriptTypeConst.h"
 #include "game/items/BaseItem.h"
 #include "game/items/IItemScene.h"
 #include "game/items/IPartTrigger.h"
+#include "game/resources/AudioManager.h"
+#include "game/resources/EffectManager.h"
 
 namespace Game::Items {
 
@@ -172,8 +178,46 @@ void BaseItem::SortCollList(std::vector<ColliderData>& list) {
 
 // ---------------------------------------------------------------- drop decision
 
+bool BaseItem::CheckCompose() {
+    const Data::ItemData* d = itemData();
+    if (!d || !d->composeData || !childItems.empty()) return false;
+    const std::vector<ColliderData> entries = itemColls;
+    for (const ColliderData& e : entries) {
+        BaseItem* other = e.item.Get();
+        if (!other || !other->itemData() || !other->IsParentInGround() || !other->childItems.empty())
+            continue;
+        const int otherId = other->ItemId();
+        for (const Data::ComposeData& r : *d->composeData) {
+            if (!((r.id1 == d->id && r.id2 == otherId) || (r.id2 == d->id && r.id1 == otherId))) continue;
+            IItemScene* scene = IItemScene::Current();
+            Engine::Node* on = other->GetNode();
+            const Engine::Vec3 at = on ? on->Position() : Engine::Vec3{};
+            BaseItem* made =
+                scene ? scene->CreateItem(r.id3, {at.x, at.y}, Const::GameConst::LAYER_SCENE) : nullptr;
+            // The drop ends here either way: a recipe that cannot be made leaves both items as they are.
+            if (!made) return true;
+            const int32_t ownIndex = Index();
+            const int32_t otherIndex = other->Index();
+            Core::GlobalEventSystem::Fire(
+                Core::BaseEvent(Core::GameEvent::REMOVE_ITEM, Core::EventPayload(ownIndex)));
+            Core::GlobalEventSystem::Fire(
+                Core::BaseEvent(Core::GameEvent::REMOVE_ITEM, Core::EventPayload(otherIndex)));
+            Resources::AudioManager::Instance().PlaySound(Const::AudioConst::EXPLODE, 0);
+            Engine::Vec3 p = made->GetNode() ? made->GetNode()->Position() : at;
+            const Engine::Vec3 fx{p.x, p.y + 0.4f, p.z - 0.0003f};
+            auto& effects = Resources::EffectManager::Instance();
+            effects.ShowEffect(std::string(Const::PathConst::EFFECT) + Const::EffectConst::EXPLODE_1, fx,
+                               1.0f);
+            effects.ShowEffect(std::string(Const::PathConst::EFFECT) + Const::EffectConst::BLINK_1, fx, 3.0f);
+            return true;
+        }
+    }
+    return false;
+}
+
 void BaseItem::CheckColls() {
-    // Hands, heads, mouths and recipes are tried by the character and recipe steps before these.
+    // Heads, faces, bodies, hands and mouths of characters are tried before recipes.
+    if (CheckCompose()) return;
     if (ScriptCheckColls()) return;
     if (CanPlacePlatform() && CheckPlatforms(platformColls)) return;
     if (CheckWater(platformColls)) return;

@@ -7,6 +7,9 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/core/Log.h"
 #include "game/core/Constants.h"
+#include "game/core/EventObject.h"
+#include "game/core/EventObjectHandler.h"
+#include "game/core/GameEvent.h"
 #include "game/items/TestPlace.h"
 #include "game/scene/TouchEventData.h"
 
@@ -207,4 +210,46 @@ TEST_F(Motion, ReleasedItemsLandOnSurfacesOrTheGround) {
     EXPECT_TRUE(log.Contains("物品未找到可以放置的地表2004"));
     EXPECT_TRUE(lost->IsStatic());
     EXPECT_FLOAT_EQ(40, lost->archiveData->x);
+}
+
+namespace {
+struct Removed {
+    std::vector<int> indices;
+    void On(Game::Core::BaseEvent& e) { indices.push_back(e.Parameters().AsInt(-1)); }
+};
+}  // namespace
+
+TEST_F(Motion, TwoItemsOfARecipeMakeTheThirdInEitherOrder) {
+    Removed removed;
+    auto handler = Game::Core::EventObjectHandler::Make(&removed, &Removed::On);
+    Game::Core::GlobalEventSystem::Bind(Game::Core::GameEvent::REMOVE_ITEM, handler);
+    for (bool swapped : {false, true}) {
+        removed.indices.clear();
+        const size_t before = place->items.size();
+        CountingItem* cup = Make(2002, 0, 1);
+        CountingItem* ball = Make(2004, 2, 3);
+        cup->itemData()->composeData = std::vector<Game::Data::ComposeData>{
+            swapped ? Game::Data::ComposeData{2004, 2002, 2003} : Game::Data::ComposeData{2002, 2004, 2003}};
+        cup->itemColls.emplace_back(ball->coll.Get(), static_cast<BaseItem*>(ball));
+        cup->CheckColls();
+        ASSERT_EQ(before + 1, place->items.size());
+        BaseItem* made = place->items.back();
+        EXPECT_EQ(2003, made->ItemId());
+        EXPECT_FLOAT_EQ(2, made->archiveData->x);
+        EXPECT_FLOAT_EQ(3, made->archiveData->y);
+        EXPECT_EQ((std::vector<int>{cup->Index(), ball->Index()}), removed.indices);
+    }
+    // The other item carries something: no recipe, the cup just drops.
+    removed.indices.clear();
+    CountingItem* cup = Make(2002, 0, 1);
+    CountingItem* plate = Make(2003, 2, 3);
+    CountingItem* onPlate = Make(2004, 2, 3.2f);
+    ASSERT_TRUE(
+        plate->AttachItem(onPlate, Game::Scene::DepthType::Front, Game::Items::AttachType::Place, true));
+    cup->itemData()->composeData = std::vector<Game::Data::ComposeData>{{2002, 2003, 2004}};
+    cup->itemColls.emplace_back(plate->coll.Get(), static_cast<BaseItem*>(plate));
+    cup->CheckColls();
+    EXPECT_TRUE(removed.indices.empty());
+    cup->itemData()->composeData.reset();
+    Game::Core::GlobalEventSystem::UnBind(Game::Core::GameEvent::REMOVE_ITEM, handler);
 }
