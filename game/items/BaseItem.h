@@ -2,7 +2,7 @@
 // clothes, machines, cars and characters. It links the item to its catalogue and saved records, knows
 // the item's node conventions ("Model" with its collider, masks, platform areas and points), keeps the
 // parent/child attachment links and the item's depth node, and runs the shared drag, drop, attachment
-// and motion behaviour. Behaviours specialise it only through the virtual operations, declared below in
+// and motion behaviour. Behaviours change it only through the virtual operations, declared below in
 // their fixed order.
 //
 // The work is split by concern: the model and lifecycle in BaseItemModel.cpp, touch and drag in
