@@ -2,6 +2,8 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/Client.h"
 
 namespace App {
@@ -13,9 +15,10 @@ void MainScene::Build(Engine::World& world) {
     world.CreateNode("Light")->AddComponent<Engine::Light>();
     Engine::Node* canvas = world.CreateNode("Canvas");
     canvas->SetLayer(5);
+    canvas->AddComponent<Engine::Canvas>();
     world.CreateNode("UICamera", canvas);
     world.CreateNode("UILayer", canvas)->SetLayer(5);
-    world.CreateNode("EventSystem");
+    world.CreateNode("EventSystem")->AddComponent<Engine::EventSystem>();
     world.CreateNode("Client")->AddComponent<Game::Core::Client>();
 }
 

@@ -15,6 +15,8 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiComponents.h"
+#include "game/components/MotionComponents.h"
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
 #include "game/data/SaveManager.h"
@@ -71,6 +73,8 @@ int main(int argc, char** argv) {
         Engine::Renderer::Get().Install(world);
         Engine::RegisterRenderComponents();
         Engine::RegisterPhysicsComponents();
+        Engine::RegisterUiComponents();
+        Game::Components::RegisterMotionComponents();
         App::ScriptRunner runner;
         App::Harness harness(runner, world);
         if (!cmd->scriptPath.empty()) {
