@@ -78,9 +78,9 @@ void DepthSystem::AddChildNode(DepthSystem* node, DepthType type, bool forceFron
 void DepthSystem::RemoveChildNode(DepthSystem* node) {
     if (!node) return;
     std::vector<DepthSystem*>& list = ListFor(node->depthType);
-    if (node->depthType == DepthType::Front && node->isForceFront) --frontForceFrontAmount;
     auto it = std::find(list.begin(), list.end(), node);
-    if (it == list.end()) return;
+    if (it == list.end()) return;  // not a child: nothing changes, the forced-front count included
+    if (node->depthType == DepthType::Front && node->isForceFront) --frontForceFrontAmount;
     list.erase(it);
     // The removed node still names this parent, so the walk starts from it.
     node->AddThicknessUpwards(-(node->frontThickness + node->backThickness + GAP));

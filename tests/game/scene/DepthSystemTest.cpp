@@ -85,6 +85,8 @@ TEST(DepthSystem, ForcedFrontChildrenStayLastAndTheirCountFollowsRemovals) {
 
     character->RemoveChildNode(held);
     EXPECT_EQ(0, character->frontForceFrontAmount);
+    character->RemoveChildNode(held);  // no longer a child: the count stays
+    EXPECT_EQ(0, character->frontForceFrontAmount);
     DepthSystem* glasses = p.Add("glasses", 0, character, DepthType::Front);
     EXPECT_EQ(glasses, character->frontNodes.back());
 }
