@@ -213,6 +213,13 @@ void EventSystem::Process() {
                 st.data.position = t.position;
                 if (st.data.pointerEnter.Get() != hit) UpdateHover(st, hit);
                 if (!self.Get()) return;
+                if (st.data.delta.x != 0 || st.data.delta.y != 0) {
+                    // Every node under a moving pointer hears of the move.
+                    std::vector<Handle<Node>> hovered = st.hovered;
+                    for (const Handle<Node>& h : hovered)
+                        if (Node* n = h.Get()) Execute(n, PointerEventKind::Move, st.data);
+                    if (!self.Get()) return;
+                }
                 Move(st, hit);
                 if (!self.Get()) return;
                 break;

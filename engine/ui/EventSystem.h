@@ -4,6 +4,8 @@
 // For every pointer the top-most raycast-target graphic under it is the hit (RaycastAll). Then:
 //   enter / exit  when the hit changes: exit to every node left (from the old hit up to the common
 //                 ancestor), enter to every node entered; each node's own handlers of that kind.
+//   move          in every frame the pointer moves, to every node it is over (each node's own
+//                 handlers), before the drag events of that frame.
 //   down          on the press: to the nearest down handler from the hit up (else the nearest click
 //                 handler takes the press); initialise-potential-drag to the nearest drag handler.
 //   begin-drag    once the pointer is dragThreshold pixels or more from where it went down, to the
@@ -16,7 +18,9 @@
 //   drop          to the nearest drop handler under the pointer, when dragging; then
 //   end-drag      to the drag handler, when dragging; then
 //   exit          to every node the pointer was over (a touch leaves when it is lifted).
-// A canceled touch (focus loss) is released the same way without a click.
+// A canceled touch (focus loss) is released the same way without a click. The kinds of keyboard
+// navigation and of the mouse wheel (scroll, select, deselect, update-selected, submit, cancel) are
+// never sent: the game has neither.
 // Nodes are held by weak handles: a node destroyed in between simply receives nothing.
 //
 // Template fields: "dragThreshold": pixels [10].

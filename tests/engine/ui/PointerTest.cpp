@@ -157,3 +157,19 @@ TEST(UiPointer, DispatchRunsAtTheStartOfTheUpdatePass) {
     EXPECT_EQ((std::vector<std::string>{"Btn:down", "update", "Btn:click", "update"}), log);
     Input::Reset();
 }
+
+TEST(UiPointer, MovesReachEveryNodeUnderThePointerAndADropLandsOnTheNodeUnderTheRelease) {
+    Fixture f;
+    Image* panel = MakeImage(f.canvas->GetNode(), "Panel", {-200, 0}, {200, 200});
+    Record(panel->GetNode(), f.log, {K::BeginDrag, K::Drag, K::EndDrag, K::Move});
+    Image* bin = MakeImage(f.canvas->GetNode(), "Bin", {200, 0}, {200, 200});
+    Record(bin->GetNode(), f.log, {K::Drop, K::Enter});
+    Vec2 start = CENTRE - Vec2{200, 0};
+    f.drive.Frame({PointerDriver::Down(start)});
+    f.drive.Frame({PointerDriver::MoveTo(start + Vec2{20, 0})});
+    f.drive.Frame({PointerDriver::MoveTo(CENTRE + Vec2{200, 0})});
+    f.drive.Frame({PointerDriver::Up(CENTRE + Vec2{200, 0})});
+    EXPECT_EQ((std::vector<std::string>{"Panel:move", "Panel:begin", "Panel:drag", "Bin:enter", "Panel:drag",
+                                        "Bin:drop", "Panel:end"}),
+              f.log);
+}
