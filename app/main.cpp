@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/Dumps.h"
 #include "app/Harness.h"
+#include "app/SceneDump.h"
 #include "app/MainScene.h"
 #include "app/ScriptRunner.h"
 #include "engine/app/Application.h"
@@ -17,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiComponents.h"
 #include "game/components/MotionComponents.h"
+#include "game/core/Client.h"
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
 #include "game/data/SaveManager.h"
@@ -77,6 +79,15 @@ int main(int argc, char** argv) {
         Game::Components::RegisterMotionComponents();
         App::ScriptRunner runner;
         App::Harness harness(runner, world);
+        // Until the screens and places exist, the game shows its start-up: no items yet.
+        auto state = [] {
+            App::SceneDumpState st;
+            auto* client = Game::Core::Client::Instance();
+            st.loading = !client || !client->StartupComplete();
+            return st;
+        };
+        App::SceneDump::RegisterCommand(runner, state);
+        runner.SetResolver(App::SceneDump::MakeResolver(state));
         if (!cmd->scriptPath.empty()) {
             if (!runner.LoadFile(cmd->scriptPath, error)) {
                 std::fprintf(stderr, "zorvotown: %s: %s\n", cmd->scriptPath.c_str(), error.c_str());

@@ -185,8 +185,11 @@ void EndOfFrame::await_suspend(std::coroutine_handle<>) const {
 void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
     RoutineScheduler::Get().SuspendCurrent(WaitKind::Seconds, seconds, {});
 }
-void WaitUntil::await_suspend(std::coroutine_handle<>) const {
-    RoutineScheduler::Get().SuspendCurrent(WaitKind::Until, 0, predicate);
+void WaitUntil::await_suspend(std::coroutine_handle<>) {
+    std::unique_ptr<std::function<bool()>> owned(predicate);
+    predicate = nullptr;
+    RoutineScheduler::Get().SuspendCurrent(WaitKind::Until, 0,
+                                           owned ? std::move(*owned) : std::function<bool()>());
 }
 
 }  // namespace Engine

@@ -86,11 +86,13 @@ struct WaitSeconds {
 };
 /// Resumes in the first routine slot in which the predicate holds (checked once per frame, never at
 /// once: an operation started now is seen done at the earliest in the next frame).
+/// The awaiter only holds a pointer that the scheduler takes over when it suspends, so that a
+/// compiler destroying the temporary awaiter more than once cannot free the predicate twice.
 struct WaitUntil {
-    std::function<bool()> predicate;
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    std::function<bool()>* predicate;
+    explicit WaitUntil(std::function<bool()> p) : predicate(new std::function<bool()>(std::move(p))) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const;
+    void await_suspend(std::coroutine_handle<>);
     void await_resume() const noexcept {}
 };
 
