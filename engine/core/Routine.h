@@ -88,6 +88,10 @@ struct WaitSeconds {
 /// once: an operation started now is seen done at the earliest in the next frame).
 /// The awaiter only holds a pointer that the scheduler takes over when it suspends, so that a
 /// compiler destroying the temporary awaiter more than once cannot free the predicate twice.
+/// GCC 12 may also destroy a temporary lambda inside the co_await expression twice: when the
+/// predicate captures anything with a destructor (a shared_ptr), name the awaiter first:
+///     WaitUntil done([op] { return op->IsDone(); });
+///     co_await done;
 struct WaitUntil {
     std::function<bool()>* predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(new std::function<bool()>(std::move(p))) {}
