@@ -25,28 +25,30 @@ Engine::SpawnPool* GamePoolManager::Pool() {
     return spawnPool.Get();
 }
 
-void GamePoolManager::InitPrefabPool(const std::string& path, const Engine::Node* prefab, int preloadAmount,
-                                     int limitAmount, int cullAbove, int cullMaxPerPass) {
-    Engine::SpawnPool* pool = Pool();
-    if (!pool) return;
+namespace {
+Engine::PrefabPoolSettings PoolSettings(int preloadAmount, int limitAmount, int cullAbove,
+                                        int cullMaxPerPass) {
     Engine::PrefabPoolSettings settings;
     settings.preloadAmount = preloadAmount;
     settings.limitAmount = limitAmount;
     settings.cullAbove = cullAbove;
     settings.cullMaxPerPass = cullMaxPerPass;
-    pool->CreatePrefabPool(path, prefab, settings);
+    return settings;
+}
+}  // namespace
+
+void GamePoolManager::InitPrefabPool(const std::string& path, const Engine::Node* prefab, int preloadAmount,
+                                     int limitAmount, int cullAbove, int cullMaxPerPass) {
+    if (Engine::SpawnPool* pool = Pool())
+        pool->CreatePrefabPool(path, prefab,
+                               PoolSettings(preloadAmount, limitAmount, cullAbove, cullMaxPerPass));
 }
 
 void GamePoolManager::InitPrefabPool(const std::string& path, Engine::NodeFactory factory, int preloadAmount,
                                      int limitAmount, int cullAbove, int cullMaxPerPass) {
-    Engine::SpawnPool* pool = Pool();
-    if (!pool) return;
-    Engine::PrefabPoolSettings settings;
-    settings.preloadAmount = preloadAmount;
-    settings.limitAmount = limitAmount;
-    settings.cullAbove = cullAbove;
-    settings.cullMaxPerPass = cullMaxPerPass;
-    pool->CreatePrefabPool(path, std::move(factory), settings);
+    if (Engine::SpawnPool* pool = Pool())
+        pool->CreatePrefabPool(path, std::move(factory),
+                               PoolSettings(preloadAmount, limitAmount, cullAbove, cullMaxPerPass));
 }
 
 Engine::Node* GamePoolManager::Spawn(const std::string& path) {
