@@ -8,6 +8,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectClip.h"
 
@@ -87,6 +88,22 @@ TEST(UiRender, FillsClipsOpacityAndOrderReachTheScreen) {
     Solid(root, "Under", {-40, -50}, {60, 60}, {1, 1, 0, 1});
     Solid(root, "Over", {-10, -50}, {60, 60}, {1, 0, 1, 1});
 
+    // Sprite renderers on interface nodes: a 20-pixel sprite is 20 canvas units. One with sorting
+    // order 1 is drawn over the interface graphics, one with order 0 under them.
+    auto white = std::make_shared<Sprite>("white", Texture::CreateWritable(20, 20, TextureFormat::RGBA8),
+                                          Rect{0, 0, 20, 20}, Vec2{10, 10});
+    auto addSprite = [&](const char* name, Vec2 at, Color32 c, int order) {
+        Node* n = world.CreateNode(name, root);
+        n->SetLayer(5);
+        n->SetLocalPosition({at.x, at.y, 0});
+        auto* sr = n->AddComponent<SpriteRenderer>();
+        sr->sprite = white;
+        sr->color = c;
+        sr->sortingOrder = order;
+    };
+    addSprite("Spark", {10, -50}, {0, 255, 255, 255}, 1);  // over "Over"
+    addSprite("Glow", {-40, -50}, {0, 0, 0, 255}, 0);      // under "Under"
+
     Renderer::Get().RenderFrame();
     Frame f;
     ASSERT_TRUE(Renderer::Get().ReadFrame(f.rgba, f.w, f.h));
@@ -109,4 +126,8 @@ TEST(UiRender, FillsClipsOpacityAndOrderReachTheScreen) {
     // Overlap of Under and Over is Over's colour.
     EXPECT_TRUE(Near(f.At(140, 50), 255, 0, 255));
     EXPECT_TRUE(Near(f.At(100, 50), 255, 255, 0));
+    EXPECT_TRUE(Near(f.At(170, 50), 0, 255, 255)) << "order 1 over the graphics";
+    EXPECT_TRUE(Near(f.At(179, 59), 0, 255, 255)) << "20 canvas units wide";
+    EXPECT_TRUE(Near(f.At(157, 50), 255, 0, 255));
+    EXPECT_TRUE(Near(f.At(115, 50), 255, 255, 0)) << "order 0 under the graphics";
 }
