@@ -4,6 +4,7 @@
 //
 // Glyphs are rasterised per whole pixel size, so the same text at the same screen size reuses them.
 // A character the font lacks is drawn as a hollow box (the fallback glyph), never skipped.
+// Glyphs are made and drawn on the main thread only.
 #pragma once
 
 #include <cstdint>
