@@ -13,6 +13,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Renderer.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         Engine::RegisterRenderComponents();
         Engine::RegisterPhysicsComponents();
         Engine::RegisterUiComponents();
+        Engine::RegisterAudioComponents();
         Game::Components::RegisterMotionComponents();
         App::ScriptRunner runner;
         App::Harness harness(runner, world);

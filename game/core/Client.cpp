@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/CrashReporter.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Font.h"
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
 #include "game/core/GameEvent.h"
