@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds and runs every test (unit and scenario)
-# in the debug preset and again under AddressSanitizer and UndefinedBehaviorSanitizer, then runs
-# each parser fuzzer briefly.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then runs each parser fuzzer briefly.
+# ZORVO_TEST_PRESETS="debug asan" runs the plain debug build too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 [ "$jobs" -gt 4 ] && jobs=4
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
-for preset in debug asan; do
+for preset in ${ZORVO_TEST_PRESETS:-asan}; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build "build/$preset" -j"$jobs"
