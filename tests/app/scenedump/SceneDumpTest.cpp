@@ -49,9 +49,9 @@ struct PlaceScene : ::testing::Test {
         place->Build(ItemsTest::ReadFile(ItemsTest::DataPath("place.json")));
     }
     void TearDown() override {
+        world.Clear();  // the items leave the place's depth trees before the place goes
         place.reset();
         Engine::Renderer::Get().Uninstall();
-        world.Clear();
     }
     App::SceneDumpState State() const {
         App::SceneDumpState st;

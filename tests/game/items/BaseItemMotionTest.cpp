@@ -34,8 +34,8 @@ struct Motion : ::testing::Test {
         Engine::Time::deltaTime = 1.0f / 60.0f;
     }
     void TearDown() override {
+        world.Clear();  // the items leave the place's depth trees before the place goes
         place.reset();
-        world.Clear();
     }
     CountingItem* Make(int id, float x, float y) {
         auto rec = BaseItem::CreateBasicData(place->Find(id), 0, x, y, false);

@@ -36,8 +36,8 @@ struct Fixture : ::testing::Test {
     std::unique_ptr<TestPlace> place;
     void SetUp() override { place = std::make_unique<TestPlace>(world); }
     void TearDown() override {
+        world.Clear();  // the items leave the place's depth trees before the place goes
         place.reset();
-        world.Clear();
     }
     BaseItem* Make(int id, float x = 0, float y = 0) { return place->CreateItem(id, {x, y}, 0); }
 };
