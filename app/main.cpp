@@ -1,5 +1,6 @@
 // zorvotown: the game in a window, and the same binary as the headless test harness.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
 #include "game/data/SaveManager.h"
+#include "game/resources/AssetBundleManager.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -50,7 +52,10 @@ int main(int argc, char** argv) {
         cmd->assetsDir.empty() ? platform.ExecutableFolder() + "assets/" : cmd->assetsDir + "/";
     if (cmd->seed) Engine::Random::Seed(*cmd->seed);
     Game::Data::SaveManager::storePath = cmd->storePath;
+    // The game's own diagnostics are silent in a shipped run; ZORVO_SHOW_LOG=1 lets them through.
+    if (const char* show = std::getenv("ZORVO_SHOW_LOG")) Game::Core::ClientConfig::showLog = show[0] == '1';
     if (cmd->dumpStore || cmd->dumpCatalogue) {
+        Game::Resources::BundleConfigSource::Install();  // the catalogue is read from its bundle
         int rc = cmd->dumpStore
                      ? App::DumpStore(cmd->storePath.empty() ? Game::Data::SaveManager::DefaultStorePath()
                                                              : cmd->storePath,

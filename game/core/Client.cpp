@@ -49,25 +49,56 @@ void Client::Start() {
     // 6. Texts in the device language.
     Const::TextConst::InitLanguage();
     // 7. The asset-bundle manager, then the configuration, then the controller.
-    OnABManagerInit(*std::make_unique<BaseEvent>("start").get());
+    auto& ab = Resources::AssetBundleManager::Instance();
+    ab.Bind(LoadEvent::LOAD_COMPLETE, EventObjectHandler::Make(this, &Client::OnABManagerInit));
+    ab.Init();
 }
 
-void Client::CreateManagers() {}
+void Client::CreateManagers() {
+    // The order matters: a manager's constructor may find what an earlier one made (the audio
+    // sources live on the main camera, the pool's parking node under the canvas).
+    Resources::AudioManager::Instance();
+    Resources::EffectManager::Instance();
+    Resources::AssetBundleManager::Instance();
+    Scene::CameraManager::Instance();
+    Data::SaveManager::Instance();
+    Resources::GamePoolManager::Instance();
+    Scene::DepthManager::Instance();
+}
 
-void Client::OnABManagerInit(BaseEvent&) {}
+void Client::OnABManagerInit(BaseEvent&) {
+    auto& ab = Resources::AssetBundleManager::Instance();
+    ab.UnBind(LoadEvent::LOAD_COMPLETE, EventObjectHandler::Make(this, &Client::OnABManagerInit));
+    // Every text of the interface draws with the common font.
+    if (ab.font) {
+        if (auto font = Engine::Font::FromBytes(ab.font->Bytes(), 0, "myfont"))
+            Engine::Font::SetDefault(font);
+    }
+    auto& config = Data::ConfigManager::Instance();
+    config.Bind(GameEvent::PARSE_CONFIG, EventObjectHandler::Make(this, &Client::OnParseConfig));
+    config.Init();
+}
 
 void Client::OnParseConfig(BaseEvent&) {
+    Data::ConfigManager::Instance().UnBind(GameEvent::PARSE_CONFIG,
+                                           EventObjectHandler::Make(this, &Client::OnParseConfig));
     InitController();
 }
 
-void Client::InitController() {}
+void Client::InitController() {
+    if (controllerFactory) sceneClr = controllerFactory();
+    startupComplete = true;
+    Trace::Log("start-up complete");
+}
 
 void Client::AddResourceLoaderLoader(std::shared_ptr<IQueuedLoader> loader) {
     loaders.push_back(loader);
 }
 
 int Client::LoadsInFlight() {
-    return 0;
+    return Resources::AssetBundleManager::HasInstance()
+               ? Resources::AssetBundleManager::Instance().loadingResNum
+               : 0;
 }
 
 int Client::LoadLimit() {
