@@ -466,16 +466,19 @@ std::vector<int16_t> FinishClip(const Clip& clip, const std::vector<float>& samp
 }
 
 std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRate) {
-    std::vector<uint8_t> f;
+    uint32_t dataSize = uint32_t(samples.size() * 2);
+    std::vector<uint8_t> f(44 + size_t(dataSize));
+    size_t at = 0;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) f.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) f[at++] = uint8_t(v >> (8 * i));
     };
     auto u16 = [&](uint16_t v) {
-        f.push_back(uint8_t(v));
-        f.push_back(uint8_t(v >> 8));
+        f[at++] = uint8_t(v);
+        f[at++] = uint8_t(v >> 8);
     };
-    auto tag = [&](const char* t) { f.insert(f.end(), t, t + 4); };
-    uint32_t dataSize = uint32_t(samples.size() * 2);
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) f[at++] = uint8_t(t[i]);
+    };
     tag("RIFF");
     u32(36 + dataSize);
     tag("WAVE");
@@ -484,9 +487,9 @@ std::vector<uint8_t> EncodeWav(const std::vector<int16_t>& samples, int sampleRa
     u16(1);  // PCM
     u16(1);  // mono
     u32(uint32_t(sampleRate));
-    u32(uint32_t(sampleRate) * 2);
-    u16(2);
-    u16(16);
+    u32(uint32_t(sampleRate) * 2);  // bytes per second
+    u16(2);                         // bytes per frame
+    u16(16);                        // bits per sample
     tag("data");
     u32(dataSize);
     for (int16_t s : samples) u16(uint16_t(s));
