@@ -1,0 +1,165 @@
+// The play scene: holds every live item of the place being visited, builds the place from its saved
+// archive or, on a first visit, from the place's template (a chain of loads that report through
+// "load.load_complete"), makes, changes and removes items, keeps the place's light, saves the place
+// and tears it down.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/core/EventObject.h"
+#include "game/data/ItemArchiveData.h"
+#include "game/data/MapData.h"
+#include "game/items/IItemScene.h"
+#include "game/scene/DepthSystem.h"
+
+namespace Engine {
+class Light;
+class Node;
+}  // namespace Engine
+namespace Game::Data {
+class SceneModel;
+struct ItemData;
+}  // namespace Game::Data
+namespace Game::Items {
+class BaseItem;
+}
+namespace Game::Resources {
+class ResourceLoader;
+}
+
+namespace Game::Scene {
+
+class Map;
+class StorageBoxStub;
+
+/// What the scene tells the screen that drives it.
+class ISceneController {
+public:
+    virtual ~ISceneController() = default;
+    /// The place is built and running (the loading screen may close).
+    virtual void OnSceneInitComplete() = 0;
+};
+
+class Scene : public Core::Singleton<Scene>, public Items::IItemScene {
+public:
+    using BaseItem = Items::BaseItem;
+    using Record = std::shared_ptr<Data::ItemArchiveData>;
+
+    /// Script types the scene itself looks for.
+    static constexpr int SCRIPT_TYPE_PAINT_BOARD = 2;
+    static constexpr int SCRIPT_TYPE_BRUSH = 3;
+    static constexpr int SCRIPT_TYPE_SUN = 5;
+    static constexpr int SCRIPT_TYPE_STAR = 6;
+    static constexpr int SCRIPT_TYPE_ELEVATOR = 73;
+    /// Effects every place preloads, after the items' own.
+    static constexpr const char* COMMON_EFFECTS[] = {"efc_water_wave", "efc_water_fall", "efc_explode_1",
+                                                     "efc_blink_1"};
+
+    Scene();
+    ~Scene() override;
+
+    std::unique_ptr<Map> map;                     ///< the place's background; none between visits
+    std::unique_ptr<StorageBoxStub> storageBox;   ///< the drawer of this visit; none between visits
+    Data::SceneModel* model = nullptr;            ///< the catalogue and archive model
+    Data::MapData mapData;                        ///< the place's configuration record
+    Engine::Handle<BaseItem> sun;                 ///< the place's sun item, if any
+    Engine::Handle<BaseItem> star;                ///< the place's star item, if any
+    std::vector<Engine::Handle<BaseItem>> items;  ///< every live item, drawer included, in creation order
+    std::vector<int> needLoadItemIds;             ///< catalogue ids already visited while collecting models
+    int needLoadResNum = 0;                       ///< loads still outstanding (models, then effects)
+    std::vector<std::string> preLoadRess;         ///< effect paths to preload, without duplicates
+    ISceneController* clr = nullptr;
+    /// One loader per model name; a loaded one holds the template every item of that model copies.
+    std::map<std::string, std::shared_ptr<Resources::ResourceLoader>> modelLoaderDic;
+    bool canTouch = false;
+    bool isGameStart = false;        ///< from the end of a build until StopGame or the next build
+    bool isStorageBoxOpen = false;   ///< the drawer-open flag of touch handling
+    float sunPercent = 0;            ///< daylight, 0 night to 1 day
+    float lampLight = 0;             ///< sum of the lit lamps' intensities
+    std::map<int, float> openLamps;  ///< lit lamps by archive index, with their intensity
+
+    /// The depth roots of this visit: scene layer, distant layer, drawer.
+    std::unique_ptr<DepthSystem> sceneRoot;
+    std::unique_ptr<DepthSystem> distRoot;
+    std::unique_ptr<DepthSystem> storageBoxRoot;
+
+    // ---- called by the screen that drives the scene ----
+    void SetController(ISceneController* controller) { clr = controller; }
+    /// Starts building the place; returns at once, the build ends with OnSceneInitComplete.
+    void InitMap(const Data::MapData& data);
+    /// Saves the place when it is running and holds items.
+    void SaveMapArchive();
+    void StopGame() { isGameStart = false; }
+    /// Tears the place down: sounds, items, background, drawer, data, pools.
+    void ClearScene();
+    void CanTouch(bool value) { canTouch = value; }
+    /// Moves the drawer with the camera.
+    void OnCameraChange(float x);
+    void ChangeBrush(int id);
+    void ChangeSunLight(float percent);
+    void ChangeSunState(bool isSun) { SetSunMoonEnviroment(isSun); }
+    void SetSunMoonEnviroment(bool isSun);
+    void OpenLamp(int index, float val);
+    void CloseLamp(int index);
+    /// The light's intensity from lamps, the place's base light and the daylight.
+    void ResetLight();
+    /// The scene's light source: the Light on the node "Light", else the light in use.
+    Engine::Light* GetLight();
+
+    // ---- called by items ----
+    BaseItem* CreateItem(int id, Engine::Vec2 pos, int layer) override;
+    /// Replaces item with an item of catalogue id that keeps its record; empty when refused.
+    BaseItem* ChangeItem(BaseItem* item, int id);
+    BaseItem* GetItem(int index) override;
+    BaseItem* GetItemByScriptType(int type);
+    std::vector<BaseItem*> GetItemsByScriptType(int type);
+    int GetMapId() const override;
+    void AttachItemToLayer(BaseItem* item, int layer) override;
+    bool RemoveItem(BaseItem* item, bool removeRelationship);
+    bool RemoveItemByIndex(int index, bool removeRelationship) {
+        return RemoveItem(GetItem(index), removeRelationship);
+    }
+    void AddItem(BaseItem* item);
+    void SetItemParent(BaseItem* item);
+    /// A new archive index in the place's range; 0 (logged) when every index is held by a live item.
+    int GenerateItemIndex();
+    /// The live items in order (dead handles left out).
+    std::vector<BaseItem*> LiveItems() const;
+
+    // ---- build steps (public for the tests that drive a build step by step) ----
+    BaseItem* InitItem(const Record& record, bool isChange);
+    void InitItems();
+    void AttachChildNode(BaseItem* item, const Data::NodeList& nodes, DepthType depthType);
+    void AddModelLoader(const std::shared_ptr<Data::ItemData>& data, int id);
+    void AddPreLoadResource(const std::string& path);
+    void AddItemModelLoader(Engine::Node* node, int layer);
+    void AddChildItemModelLoader(const Record& parentItem, Engine::Node* parentTrans, int layer, int mapId);
+
+private:
+    void InitData();
+    void OnMapLoadComplete(Core::BaseEvent& evt);
+    void OnMapLoadError(Core::BaseEvent& evt);
+    void OnCharacterResLoadComplete(Core::BaseEvent& evt);
+    void OnStorageBoxLoadComplete(Core::BaseEvent& evt);
+    void MapLoadComplete();
+    void LoadModel();
+    void OnModelLoadComplete(Core::BaseEvent& evt);
+    void OnModelLoadError(Core::BaseEvent& evt);
+    void ModelLoadFinished();
+    void LoadResources();
+    void OnResLoadComplete(Core::BaseEvent& evt);
+    void OnResLoadError(Core::BaseEvent& evt);
+    void EffectLoadFinished();
+    void ElevatorArrival();
+    void SortRoots();
+
+    std::vector<std::shared_ptr<Resources::ResourceLoader>> effectLoaders;
+    Engine::Handle<Engine::Light> light;
+};
+
+}  // namespace Game::Scene

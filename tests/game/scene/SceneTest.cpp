@@ -1,0 +1,313 @@
+// The play scene on the test content set with real frames: places built from their templates and
+// from their saved archives, the failure messages of a build, item creation, change and removal,
+// index allocation, light and sky, saving and tear-down.
+#include "game/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/render/Light.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/data/CatalogueSource.h"
+#include "game/data/SaveManager.h"
+#include "game/data/SceneModel.h"
+#include "game/items/BaseItem.h"
+#include "game/resources/AssetBundleManagerFixture.h"
+#include "game/scene/DepthManager.h"
+#include "game/scene/Map.h"
+#include "game/scene/StorageBoxStub.h"
+
+namespace {
+
+using Game::Items::BaseItem;
+using Game::Scene::Scene;
+
+// Every entry shares the one test model; 9008 names a model that no bundle has.
+const char* CATALOGUE = R"({
+  "defaults": {"scale": 1.0, "canDrag": true, "model": "TestCup"},
+  "items": [
+    {"id": 9001, "name": "box", "canDrag": false},
+    {"id": 9002, "name": "cup", "createIds": [9005, 7777], "changeId": 9006, "effect": "efc_test",
+     "dragEfc": "efc_test"},
+    {"id": 9003, "name": "ball"},
+    {"id": 9004, "name": "cloud"},
+    {"id": 9005, "name": "made by the cup"},
+    {"id": 9006, "name": "the cup changed"},
+    {"id": 9007, "name": "ball and box"},
+    {"id": 9008, "name": "no model", "model": "NoSuchModel"},
+    {"id": 9009, "name": "star", "scriptType": 6}
+  ],
+  "compose": [{"id1": 9003, "id2": 9001, "id3": 9007}]
+})";
+
+struct Controller : Game::Scene::ISceneController {
+    int completions = 0;
+    void OnSceneInitComplete() override { ++completions; }
+};
+
+/// What a saved item must keep across a save and a rebuild.
+using ItemKey = std::tuple<int, int, float, float, int, int, int>;  // index, id, x, y, layer, parent, attach
+
+class SceneTest : public ResourcesTesting::ResourcesTest {
+protected:
+    Scene& scene = Scene::Instance();
+    Game::Data::SceneModel& model = Game::Data::SceneModel::Instance();
+    Controller controller;
+    std::vector<std::shared_ptr<Game::Data::ItemData>> savedConfig;
+    std::vector<Game::Data::ComposeData> savedCompose;
+
+    void SetUp() override {
+        Game::Data::SaveManager::storePath = ":memory:";
+        ResourcesTest::SetUp();
+        InitManager();
+        Game::Data::SaveManager::Instance().OpenStore(":memory:");
+        savedConfig = model.itemConfig;
+        savedCompose = model.composeConfig;
+        Game::Data::Catalogue c;
+        Game::Data::CatalogueSource::Add(c, nlohmann::json::parse(CATALOGUE), "scene test catalogue");
+        model.itemConfig.clear();
+        for (auto& d : c.items) model.itemConfig.push_back(std::make_shared<Game::Data::ItemData>(d));
+        model.composeConfig = c.compose;
+        model.maxItemIndex = 0;
+        scene.SetController(&controller);
+        Engine::Node* lightNode = world->CreateNode("Light");
+        lightNode->AddComponent<Engine::Light>();
+    }
+    void TearDown() override {
+        scene.StopGame();
+        scene.ClearScene();
+        scene.SetController(nullptr);
+        model.itemConfig = savedConfig;
+        model.composeConfig = savedCompose;
+        ResourcesTest::TearDown();
+    }
+
+    /// Builds place id and runs frames until it has started.
+    void Build(int id) {
+        const int before = controller.completions;
+        scene.InitMap(Game::Data::MapData(id, 0.5f, 0.25f));
+        ASSERT_TRUE(FramesUntil([&] { return scene.isGameStart; }, 120))
+            << "place " << id << " never started";
+        EXPECT_EQ(controller.completions, before + 1);
+    }
+    void Leave() {
+        scene.SaveMapArchive();
+        scene.StopGame();
+        scene.ClearScene();
+        Frame();
+    }
+    std::vector<ItemKey> Dump() {
+        std::vector<ItemKey> out;
+        for (BaseItem* i : scene.LiveItems()) {
+            Engine::Vec3 p = i->GetNode()->Position();
+            out.emplace_back(i->Index(), i->ItemId(), std::round(p.x * 1000) / 1000,
+                             std::round(p.y * 1000) / 1000, i->archiveData->layer,
+                             i->parentItem ? i->parentItem->Index() : 0, int(i->attachType));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    BaseItem* ById(int id) {
+        for (BaseItem* i : scene.LiveItems())
+            if (i->ItemId() == id) return i;
+        return nullptr;
+    }
+};
+
+TEST_F(SceneTest, FirstVisitBuildsFromTheTemplateAndLogsEveryBadNode) {
+    Engine::LogCapture log;
+    Build(2);
+    // Top-level nodes from the last to the first, each followed by its subtree; then the distant layer.
+    std::map<int, int> idByIndex;
+    for (BaseItem* i : scene.LiveItems()) idByIndex[i->Index()] = i->ItemId();
+    std::map<int, int> expected = {{20000000, 9003}, {20000001, 9001}, {20000002, 9002}, {20000003, 9003},
+                                   {20000004, 9003}, {20000005, 9009}, {20000006, 9004}};
+    EXPECT_EQ(idByIndex, expected);
+    EXPECT_EQ(model.maxItemIndex, 20000006);
+    EXPECT_TRUE(log.Contains("ID为12345的物件不存在"));
+    EXPECT_TRUE(log.Contains("ID为bad的物件不存在"));
+    EXPECT_TRUE(log.Contains("物件ID为7777的物件不存在"));
+    // Effects every place preloads are missing from the test set: logged, the build goes on.
+    EXPECT_TRUE(log.Contains("assets/effect/efc_water_wave"));
+
+    // The template's links: 9002 on 9001 in front, placed; 9003 ahead of 9002; the "sideways" child free.
+    BaseItem* cup = scene.GetItem(20000002);
+    ASSERT_TRUE(cup);
+    EXPECT_EQ(cup->parentItem.Get(), scene.GetItem(20000001));
+    EXPECT_EQ(cup->attachType, Game::Items::AttachType::Place);
+    EXPECT_EQ(scene.GetItem(20000003)->parentItem.Get(), cup);
+    EXPECT_FALSE(scene.GetItem(20000004)->parentItem);
+    // Layers, node parents and names.
+    EXPECT_EQ(scene.GetItem(20000006)->archiveData->layer, 1);
+    EXPECT_EQ(scene.GetItem(20000006)->GetNode()->Parent(), scene.map->distLayerItem.Get());
+    EXPECT_EQ(scene.GetItem(20000000)->GetNode()->Name(), "20000000.9003.TestCup");
+    EXPECT_EQ(scene.GetItem(20000000)->GetNode()->Parent(), scene.map->sceneLayerItem.Get());
+    // The template's own item nodes are gone.
+    Frame();
+    for (Engine::Node* n : scene.map->sceneLayerItem->Children()) EXPECT_NE(n->Name(), "12345");
+    // Recipes are filled in while collecting; the layout of the map is as laid out.
+    EXPECT_TRUE(model.GetItemData(9003)->composeData.has_value());
+    EXPECT_FLOAT_EQ(scene.map->sceneLayerBorder, 20.0f);
+    EXPECT_FLOAT_EQ(scene.map->sceneLayer->Position().z, 0.0f);
+    EXPECT_FLOAT_EQ(scene.map->distLayer->Position().z, 6.0f);
+    EXPECT_FLOAT_EQ(scene.map->distLayerWidth, 10.0f);
+    EXPECT_EQ(scene.map->distLayerSprites.size(), 2u);
+    EXPECT_EQ(Game::Scene::DepthManager::Instance().sceneLayer, scene.sceneRoot.get());
+}
+
+TEST_F(SceneTest, SavedPlaceIsRebuiltFromItsArchiveWithTheSameItems) {
+    Build(2);
+    BaseItem* made = scene.CreateItem(9005, {8, 3}, 0);  // created in play, saved like the rest
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Index(), 20000007);
+    Frame();
+    const auto before = Dump();
+    Leave();
+    EXPECT_TRUE(scene.items.empty());
+    EXPECT_FALSE(scene.map);
+
+    Engine::LogCapture log;
+    Build(2);
+    EXPECT_FALSE(model.isEmptyScene);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(model.maxItemIndex, 20000007);
+    EXPECT_FALSE(log.Contains("ID为bad的物件不存在"));  // the template's nodes were not read again
+    // A third visit gives the same again.
+    Leave();
+    Build(2);
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(SceneTest, EmptyPlaceOpensEmptyAndSavingDoesNothingUntilItRuns) {
+    scene.InitMap(Game::Data::MapData(3, 0, 0));
+    scene.SaveMapArchive();  // still building
+    ASSERT_TRUE(FramesUntil([&] { return scene.isGameStart; }, 120));
+    EXPECT_TRUE(scene.items.empty());
+    scene.SaveMapArchive();  // no items
+    EXPECT_TRUE(Game::Data::SaveManager::Instance().GetMapArchive(3).empty());
+    Leave();
+
+    scene.InitMap(Game::Data::MapData(2, 0, 0));
+    scene.SaveMapArchive();  // building: nothing stored
+    Frame();
+    EXPECT_TRUE(Game::Data::SaveManager::Instance().GetMapArchive(2).empty());
+    ASSERT_TRUE(FramesUntil([&] { return scene.isGameStart; }, 120));
+    scene.StopGame();
+    scene.SaveMapArchive();  // stopped: nothing stored
+    EXPECT_TRUE(Game::Data::SaveManager::Instance().GetMapArchive(2).empty());
+}
+
+TEST_F(SceneTest, GenerateItemIndexFillsGapsAndRefusesAFullRange) {
+    Build(2);
+    // Narrow the range to the seven indices in use: the top is reached.
+    scene.mapData.endIndex = 20000006;
+    model.maxItemIndex = 20000006;
+    Engine::LogCapture log;
+    EXPECT_EQ(scene.GenerateItemIndex(), 0);
+    EXPECT_TRUE(log.Contains("in use"));
+    EXPECT_EQ(scene.CreateItem(9005, {1, 1}, 0), nullptr);
+    EXPECT_EQ(scene.LiveItems().size(), 7u);  // nothing replaced
+    // A gap below the top is handed out, lowest first, without moving the top.
+    ASSERT_TRUE(scene.RemoveItem(scene.GetItem(20000004), true));
+    ASSERT_TRUE(scene.RemoveItem(scene.GetItem(20000000), true));
+    EXPECT_EQ(scene.GenerateItemIndex(), 20000000);
+    EXPECT_EQ(model.maxItemIndex, 20000006);
+    // Below the top the next index follows it.
+    scene.mapData.endIndex = 29999999;
+    EXPECT_EQ(scene.GenerateItemIndex(), 20000007);
+    model.maxItemIndex = 5;
+    EXPECT_EQ(scene.GenerateItemIndex(), 20000000);
+}
+
+TEST_F(SceneTest, CreateChangeAndRemoveItems) {
+    Build(2);
+    Engine::LogCapture log;
+    // A model that was not preloaded, an unknown id.
+    EXPECT_EQ(scene.CreateItem(9008, {1, 1}, 0), nullptr);
+    EXPECT_TRUE(log.Contains("模型NoSuchModel未预加载"));
+    EXPECT_EQ(scene.CreateItem(4242, {1, 1}, 0), nullptr);
+    // An item with children cannot change.
+    BaseItem* box = scene.GetItem(20000001);
+    EXPECT_EQ(scene.ChangeItem(box, 9006), nullptr);
+    EXPECT_TRUE(log.Contains("20000001含有子节点数据，无法改变物件"));
+    EXPECT_EQ(box->ItemId(), 9001);
+    // A free one changes in place: same record, same index, the old item gone, no duplicate message.
+    BaseItem* ball = scene.GetItem(20000000);
+    auto record = ball->archiveData;
+    BaseItem* changed = scene.ChangeItem(ball, 9006);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->archiveData, record);
+    EXPECT_EQ(changed->Index(), 20000000);
+    EXPECT_EQ(changed->ItemId(), 9006);
+    EXPECT_EQ(scene.GetItem(20000000), changed);
+    EXPECT_FALSE(log.Contains("收纳盒出现了重复的物件"));
+    // Two records with one index: the older item goes, with the message.
+    auto dup = BaseItem::CreateBasicData(model.GetItemData(9003), 0, 3, 1, false);
+    dup->index = 20000004;
+    BaseItem* newer = scene.InitItem(dup, false);
+    EXPECT_TRUE(log.Contains("收纳盒出现了重复的物件20000004 9003"));
+    EXPECT_EQ(scene.GetItem(20000004), newer);
+    EXPECT_EQ(std::count_if(scene.items.begin(), scene.items.end(),
+                            [](auto& h) { return h && h->Index() == 20000004; }),
+              1);
+    // Removing with relationships takes the children along and leaves repair links for missing creators.
+    BaseItem* made = scene.CreateItem(9005, {6, 1}, 0);
+    made->archiveData->createParentIndex = 20000999;
+    made->archiveData->createIndexs = {20000998};
+    model.redundantData.clear();
+    EXPECT_TRUE(scene.RemoveItem(made, true));
+    ASSERT_EQ(model.redundantData.size(), 2u);
+    EXPECT_EQ(
+        model.redundantData[0],
+        (Game::Data::RedundantData{20000999, Game::Data::RedundantData::DataType::CreateIndex, 20000007}));
+    EXPECT_EQ(model.redundantData[1],
+              (Game::Data::RedundantData{20000998, Game::Data::RedundantData::DataType::CreateParentIndex,
+                                         20000007}));
+    EXPECT_TRUE(scene.RemoveItemByIndex(20000001, true));
+    EXPECT_FALSE(scene.GetItem(20000001));
+    EXPECT_FALSE(scene.GetItem(20000002));
+    EXPECT_FALSE(scene.GetItem(20000003));
+    EXPECT_FALSE(scene.RemoveItem(nullptr, true));
+    // Missing child links are logged and dropped.
+    Game::Data::NodeList links = std::vector<Game::Data::ChildNodeData>{{20000555, 1}};
+    scene.AttachChildNode(scene.GetItem(20000004), links, Game::Scene::DepthType::Front);
+    EXPECT_TRUE(log.Contains("9003物件的子节点丢失：20000555"));
+    Frame();
+}
+
+TEST_F(SceneTest, LampsSunlightSkyAndStars) {
+    Build(2);
+    Engine::Light* light = scene.GetLight();
+    ASSERT_TRUE(light);
+    // No sun: full day.
+    EXPECT_FLOAT_EQ(scene.sunPercent, 1.0f);
+    EXPECT_FLOAT_EQ(light->intensity, 0.5f + 0.25f);
+    auto sky = scene.map->distLayerSprites[0]->GetColor();
+    EXPECT_EQ((std::tuple{sky.r, sky.g, sky.b, sky.a}),
+              (std::tuple<uint8_t, uint8_t, uint8_t, uint8_t>{255, 235, 232, 255}));
+    scene.OpenLamp(7, 0.2f);
+    scene.OpenLamp(7, 0.2f);
+    EXPECT_FLOAT_EQ(light->intensity, 0.95f);
+    scene.CloseLamp(8);
+    EXPECT_FLOAT_EQ(light->intensity, 0.95f);
+    scene.CloseLamp(7);
+    EXPECT_FLOAT_EQ(light->intensity, 0.75f);
+    scene.ChangeSunLight(0);
+    EXPECT_FLOAT_EQ(light->intensity, 0.5f);
+    sky = scene.map->distLayerSprites[1]->GetColor();
+    EXPECT_EQ((std::tuple{sky.r, sky.g, sky.b}), (std::tuple<uint8_t, uint8_t, uint8_t>{130, 115, 150}));
+    // Night shows the stars; a lower light leaves them; full day hides them.
+    ASSERT_TRUE(scene.star);
+    scene.ChangeSunState(false);
+    EXPECT_TRUE(scene.star->GetNode()->ActiveSelf());
+    scene.ChangeSunLight(0.9f);
+    EXPECT_TRUE(scene.star->GetNode()->ActiveSelf());
+    scene.ChangeSunLight(1);
+    EXPECT_FALSE(scene.star->GetNode()->ActiveSelf());
+}
+
+}  // namespace
