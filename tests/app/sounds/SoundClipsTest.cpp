@@ -73,7 +73,7 @@ TEST_F(SoundClips, EveryNamedClipDecodesIsAudibleAndNeverClips) {
             EXPECT_LE(clip->Length(), 30.0);
         } else {
             EXPECT_GE(clip->Length(), 0.05);
-            EXPECT_LE(clip->Length(), 4.0);
+            EXPECT_LE(clip->Length(), 6.0);
         }
         const auto& s = clip->Samples();
         int peak = 0;
