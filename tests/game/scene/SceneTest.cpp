@@ -310,4 +310,79 @@ TEST_F(SceneTest, LampsSunlightSkyAndStars) {
     EXPECT_FALSE(scene.star->GetNode()->ActiveSelf());
 }
 
+TEST_F(SceneTest, DrawerItemsStayInTheDrawerAndCharactersComeBackToTheirPlace) {
+    Build(2);
+    BaseItem* boxed = scene.CreateItem(9005, {0, 0}, 9);  // made in the drawer
+    ASSERT_TRUE(boxed);
+    EXPECT_EQ(boxed->GetNode()->Parent(), scene.storageBox->itemTrans.Get());
+    BaseItem* moved = scene.GetItem(20000000);
+    scene.AttachItemToLayer(moved, 9);  // put into the drawer from the place
+    EXPECT_EQ(moved->archiveData->layer, 9);
+    EXPECT_EQ(moved->archiveData->mapId, 0);
+    EXPECT_EQ(moved->GetNode()->Parent(), scene.storageBox->itemTrans.Get());
+    Frame();
+    Leave();
+    Build(2);
+    ASSERT_TRUE(scene.GetItem(20000000));
+    EXPECT_EQ(scene.GetItem(20000000)->archiveData->layer, 9);
+    EXPECT_EQ(scene.GetItem(20000000)->GetNode()->Parent(), scene.storageBox->itemTrans.Get());
+    EXPECT_EQ(model.sbItemArchiveData.size(), 2u);
+    // A drawer record whose place is this one (a character left here) is built in the scene layer.
+    scene.GetItem(20000000)->archiveData->mapId = 2;
+    Leave();
+    Build(2);
+    BaseItem* back = scene.GetItem(20000000);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->archiveData->layer, 0);
+    EXPECT_EQ(back->GetNode()->Parent(), scene.map->sceneLayerItem.Get());
+    EXPECT_EQ(model.sbItemArchiveData.size(), 1u);
+}
+
+TEST_F(SceneTest, TemplateReadersForTheDrawerAndReferenceChildren) {
+    Build(2);
+    Engine::LogCapture log;
+    model.sbItemArchiveData.clear();
+    model.itemArchiveData.clear();
+    Engine::Node* drawer = world->CreateNode("drawer template");
+    Engine::Node* girl = world->CreateNode("9003,4,1.5,-2", drawer);
+    world->CreateNode("9005,back,3", girl);
+    world->CreateNode("9003,1,x,2", drawer);  // not a number: skipped
+    scene.AddItemModelLoader(drawer, 9);
+    EXPECT_TRUE(log.Contains("ID为9003,1,x,2的物件不存在"));
+    ASSERT_EQ(model.sbItemArchiveData.size(), 2u);
+    auto rec = model.sbItemArchiveData[0];
+    EXPECT_EQ(rec->index, 9003);  // a drawer character's index is its catalogue id
+    EXPECT_EQ(rec->mapId, 4);
+    EXPECT_FLOAT_EQ(rec->x, 1.5f);
+    EXPECT_FLOAT_EQ(rec->y, -2.0f);
+    EXPECT_EQ(rec->layer, 9);
+    ASSERT_TRUE(rec->backNodes);
+    EXPECT_EQ((*rec->backNodes)[0], (Game::Data::ChildNodeData{model.sbItemArchiveData[1]->index, 3}));
+
+    // A "C" child links a character defined elsewhere: no record, its own children not read.
+    Engine::Node* layer = world->CreateNode("layer template");
+    Engine::Node* bench = world->CreateNode("9001", layer);
+    Engine::Node* ref = world->CreateNode("C9003,behind,5", bench);
+    world->CreateNode("9005,front,1", ref);
+    world->CreateNode("9005,front", bench);  // two fields: skipped
+    scene.AddItemModelLoader(layer, 0);
+    ASSERT_EQ(model.itemArchiveData.size(), 1u);
+    ASSERT_TRUE(model.itemArchiveData[0]->behindNodes);
+    EXPECT_EQ((*model.itemArchiveData[0]->behindNodes)[0], (Game::Data::ChildNodeData{9003, 5}));
+    EXPECT_TRUE(log.Contains("ID为9005,front的物件不存在"));
+    Frame();
+}
+
+TEST_F(SceneTest, UnreadableSavedPlaceOpensFromItsTemplateAndKeepsTheStoredValue) {
+    auto& save = Game::Data::SaveManager::Instance();
+    save.Store().SetString(std::string(Game::Data::SaveManager::KEY_MAP) + "2", "not base64 at all");
+    Engine::LogCapture log;
+    Build(2);
+    EXPECT_TRUE(log.Contains("存档数据无法解压"));
+    EXPECT_TRUE(model.isEmptyScene);
+    EXPECT_EQ(scene.LiveItems().size(), 7u);
+    EXPECT_EQ(save.Store().GetString(std::string(Game::Data::SaveManager::KEY_MAP) + "2"),
+              "not base64 at all");
+}
+
 }  // namespace
