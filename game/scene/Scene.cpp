@@ -200,7 +200,8 @@ void Scene::LoadModel() {
     if (!model->itemArchiveData.empty()) {
         destroyChildren(map->sceneLayerItem.Get());
         destroyChildren(map->distLayerItem.Get());
-        for (const auto& rec : std::vector<Record>(model->itemArchiveData)) AddModelLoader(rec->itemData, 0);
+        for (const auto& rec : std::vector<Record>(model->itemArchiveData))
+            if (rec && rec->itemData) AddModelLoader(rec->itemData, 0);
     } else {
         AddItemModelLoader(map->sceneLayerItem.Get(), GameConst::LAYER_SCENE);
         AddItemModelLoader(map->distLayerItem.Get(), GameConst::LAYER_DIST);
@@ -209,7 +210,7 @@ void Scene::LoadModel() {
     if (model->isSBArchiveExist) {
         destroyChildren(sbItems);
         for (const auto& rec : std::vector<Record>(model->sbItemArchiveData))
-            AddModelLoader(rec->itemData, 0);
+            if (rec && rec->itemData) AddModelLoader(rec->itemData, 0);
     } else {
         AddItemModelLoader(sbItems, GameConst::LAYER_STORAGE_BOX);
     }

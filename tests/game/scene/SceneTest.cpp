@@ -17,6 +17,7 @@
 #include "game/data/SceneModel.h"
 #include "game/items/BaseItem.h"
 #include "game/resources/AssetBundleManagerFixture.h"
+#include "game/scene/CameraManager.h"
 #include "game/scene/DepthManager.h"
 #include "game/scene/Map.h"
 #include "game/scene/StorageBoxStub.h"
@@ -39,7 +40,8 @@ const char* CATALOGUE = R"({
     {"id": 9006, "name": "the cup changed"},
     {"id": 9007, "name": "ball and box"},
     {"id": 9008, "name": "no model", "model": "NoSuchModel"},
-    {"id": 9009, "name": "star", "scriptType": 6}
+    {"id": 9009, "name": "star", "scriptType": 6},
+    {"id": 9010, "name": "elevator", "scriptType": 73, "canDrag": false}
   ],
   "compose": [{"id1": 9003, "id2": 9001, "id3": 9007}]
 })";
@@ -383,6 +385,35 @@ TEST_F(SceneTest, UnreadableSavedPlaceOpensFromItsTemplateAndKeepsTheStoredValue
     EXPECT_EQ(scene.LiveItems().size(), 7u);
     EXPECT_EQ(save.Store().GetString(std::string(Game::Data::SaveManager::KEY_MAP) + "2"),
               "not base64 at all");
+}
+
+TEST_F(SceneTest, RidersOfAnElevatorArriveInsideItWithTheCameraOnIt) {
+    auto& camera = Game::Scene::CameraManager::Instance();
+    Engine::Node* cameraNode = world->CreateNode("test camera");
+    auto savedTrans = camera.cameraTrans;
+    camera.cameraTrans = cameraNode;
+    Build(4);
+    BaseItem* elevator = scene.GetItemByScriptType(Scene::SCRIPT_TYPE_ELEVATOR);
+    ASSERT_TRUE(elevator);
+    BaseItem* rider = scene.GetItem(40000002);
+    ASSERT_TRUE(rider);
+    EXPECT_EQ(rider->parentItem.Get(), elevator);
+    rider->SetLocalPosition(0.25f, 0.5f);
+    Leave();
+
+    model.isElevatorTransfer = true;
+    Build(4);
+    elevator = scene.GetItemByScriptType(Scene::SCRIPT_TYPE_ELEVATOR);
+    rider = scene.GetItem(40000002);
+    ASSERT_TRUE(elevator && rider);
+    EXPECT_EQ(rider->archiveData->inElevator, 1);
+    EXPECT_EQ(rider->parentItem.Get(), elevator);
+    EXPECT_EQ(rider->attachType, Game::Items::AttachType::Place);
+    EXPECT_NEAR(rider->GetNode()->LocalPosition().x, 0.25f, 1e-4);
+    EXPECT_NEAR(rider->GetNode()->LocalPosition().y, 0.5f, 1e-4);
+    EXPECT_FALSE(model.isElevatorTransfer);
+    EXPECT_NEAR(camera.GetPosition().x, camera.CalculateX(elevator->GetNode()->Position().x), 1e-4);
+    camera.cameraTrans = savedTrans;
 }
 
 }  // namespace
