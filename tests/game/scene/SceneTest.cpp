@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/data/AttributeName.h"
 #include "game/data/CatalogueSource.h"
 #include "game/data/SaveManager.h"
 #include "game/data/SceneModel.h"
@@ -414,6 +415,50 @@ TEST_F(SceneTest, RidersOfAnElevatorArriveInsideItWithTheCameraOnIt) {
     EXPECT_FALSE(model.isElevatorTransfer);
     EXPECT_NEAR(camera.GetPosition().x, camera.CalculateX(elevator->GetNode()->Position().x), 1e-4);
     camera.cameraTrans = savedTrans;
+}
+
+TEST_F(SceneTest, DamagedArchiveRecordsOpenWhatCanBeReadWithEveryItemInOnePlace) {
+    Build(2);
+    Leave();
+    auto& save = Game::Data::SaveManager::Instance();
+    auto doc = nlohmann::json::parse(save.GetMapArchive(2));
+    ASSERT_TRUE(doc.is_array());
+    namespace A = Game::Data;
+    const std::string INDEX = A::AttributeName::INDEX, ID = A::AttributeName::ID;
+    const std::string FRONT = A::AttributeName::FRONT_NODES;
+    nlohmann::json dup, linker;
+    for (auto& rec : doc) {
+        if (rec[INDEX] == 20000000) dup = rec;
+        if (rec[INDEX] == 20000004) linker = rec;
+    }
+    ASSERT_FALSE(dup.is_null());
+    ASSERT_FALSE(linker.is_null());
+    doc.push_back(dup);  // one index twice
+    for (auto& rec : doc)
+        if (rec[INDEX] == 20000004)
+            rec[FRONT] = "20000777,1|20000002,1";  // a missing child, one another item holds
+    nlohmann::json unknown = dup;
+    unknown[INDEX] = 20000100;
+    unknown[ID] = 4242;  // no such catalogue id
+    doc.push_back(unknown);
+    save.SetMapArchive(2, doc.dump());
+
+    Engine::LogCapture log;
+    Build(2);
+    EXPECT_TRUE(log.Contains("收纳盒出现了重复的物件20000000 9003"));
+    EXPECT_TRUE(log.Contains("9003物件的子节点丢失：20000777"));
+    EXPECT_EQ(scene.LiveItems().size(), 7u);
+    EXPECT_FALSE(scene.GetItem(20000100));
+    // 20000002 is linked from two items: exactly one holds it, and that is its parent.
+    BaseItem* cup = scene.GetItem(20000002);
+    int holders = 0;
+    for (BaseItem* i : scene.LiveItems())
+        for (auto& c : i->childItems)
+            if (c.Get() == cup) {
+                ++holders;
+                EXPECT_EQ(cup->parentItem.Get(), i);
+            }
+    EXPECT_EQ(holders, 1);
 }
 
 }  // namespace
