@@ -441,6 +441,10 @@ TEST_F(SceneTest, DamagedArchiveRecordsOpenWhatCanBeReadWithEveryItemInOnePlace)
     unknown[INDEX] = 20000100;
     unknown[ID] = 4242;  // no such catalogue id
     doc.push_back(unknown);
+    nlohmann::json modelless = dup;
+    modelless[INDEX] = 20000101;
+    modelless[ID] = 9008;  // its model is in no bundle: the load fails, the build goes on
+    doc.push_back(modelless);
     save.SetMapArchive(2, doc.dump());
 
     Engine::LogCapture log;
@@ -449,6 +453,9 @@ TEST_F(SceneTest, DamagedArchiveRecordsOpenWhatCanBeReadWithEveryItemInOnePlace)
     EXPECT_TRUE(log.Contains("9003物件的子节点丢失：20000777"));
     EXPECT_EQ(scene.LiveItems().size(), 7u);
     EXPECT_FALSE(scene.GetItem(20000100));
+    EXPECT_FALSE(scene.GetItem(20000101));
+    EXPECT_TRUE(log.Contains("model 'prefabs/model/nosuchmodel' could not be loaded"));
+    EXPECT_TRUE(log.Contains("不存在该模型 9008 NoSuchModel"));
     // 20000002 is linked from two items: exactly one holds it, and that is its parent.
     BaseItem* cup = scene.GetItem(20000002);
     int holders = 0;
