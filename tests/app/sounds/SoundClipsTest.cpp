@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipLibrary.h"
@@ -105,6 +110,28 @@ TEST_F(SoundClips, MusicLoopsWithoutAJumpAtTheSeam) {
         for (size_t i = 1; i < s.size(); ++i) maxStep = std::max(maxStep, std::abs(s[i] - s[i - 1]));
         EXPECT_LE(std::abs(s.front() - s.back()), maxStep);
     }
+}
+
+// The catalogue's sound lists name clips too (drag, press and tap sounds): each one must exist.
+TEST_F(SoundClips, EverySoundTheCatalogueNamesExists) {
+    std::filesystem::path dir =
+        std::filesystem::path(ZORVO_TEST_DATA_DIR) / ".." / ".." / "content" / "catalogue";
+    std::set<std::string> names;
+    if (std::filesystem::is_directory(dir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            auto json = nlohmann::json::parse(in, nullptr, false);
+            ASSERT_FALSE(json.is_discarded()) << entry.path();
+            if (!json.contains("items") || !json["items"].is_array()) continue;
+            for (const auto& item : json["items"])
+                for (const char* field : {"dragSound", "clickSound", "quicklyClickSound"})
+                    if (item.is_object() && item.contains(field) && item[field].is_array())
+                        for (const auto& name : item[field])
+                            if (name.is_string()) names.insert(name.get<std::string>());
+        }
+    }
+    for (const auto& name : names) EXPECT_NE(library.Load(name), nullptr) << name;
 }
 
 }  // namespace
