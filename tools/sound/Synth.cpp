@@ -297,87 +297,97 @@ Recipe ParseRecipe(const nlohmann::json& json) {
     if (clips == json.end() || !clips->is_array())
         throw std::runtime_error("recipe: \"clips\" must be a list");
     for (const auto& cj : *clips) {
-        Clip c;
-        if (!cj.is_object() || !cj.contains("name") || !cj["name"].is_string())
-            throw std::runtime_error("recipe: every clip needs a \"name\"");
-        c.name = cj["name"].get<std::string>();
-        for (const auto& other : r.clips)
-            if (other.name == c.name) throw std::runtime_error(c.name + ": the name is used twice");
-        c.length = Number(cj, "length", 0.0, c.name);
-        c.loop = cj.value("loop", false);
-        if (c.loop && c.length <= 0.0) throw std::runtime_error(c.name + ": a loop needs a \"length\"");
-        c.loudnessDb = Number(cj, "loudnessDb", 0.0, c.name);
-        if (auto echo = cj.find("echo"); echo != cj.end()) {
-            if (!echo->is_array() || echo->size() != 3)
-                throw std::runtime_error(c.name + ": \"echo\" is [delay s, feedback, mix]");
-            c.echoDelay = (*echo)[0].get<double>();
-            c.echoFeedback = std::clamp((*echo)[1].get<double>(), 0.0, 0.9);
-            c.echoMix = std::clamp((*echo)[2].get<double>(), 0.0, 1.0);
-        }
-        auto layers = cj.find("layers");
-        if (layers == cj.end() || !layers->is_array() || layers->empty())
-            throw std::runtime_error(c.name + ": \"layers\" must be a non-empty list");
-        for (size_t i = 0; i < layers->size(); ++i) {
-            const auto& lj = (*layers)[i];
-            std::string where = c.name + " layer " + std::to_string(i);
-            if (!lj.is_object()) throw std::runtime_error(where + ": must be an object");
-            Layer l;
-            l.wave = ParseWave(lj.value("wave", std::string("sine")), where);
-            l.start = Number(lj, "start", 0.0, where);
-            l.length = Number(lj, "length", 0.5, where);
-            if (l.length <= 0.0) throw std::runtime_error(where + ": \"length\" must be above 0");
-            if (lj.contains("freq")) l.freq = ParseCurve(lj["freq"], true, where + " freq");
-            l.gainDb = Number(lj, "gain", 0.0, where);
-            if (auto env = lj.find("env"); env != lj.end()) {
-                if (!env->is_array() || env->size() != 4)
-                    throw std::runtime_error(where + ": \"env\" is [attack, decay, sustain, release]");
-                l.attack = std::max(0.0005, (*env)[0].get<double>());
-                l.decay = std::max(0.0, (*env)[1].get<double>());
-                l.sustain = std::clamp((*env)[2].get<double>(), 0.0, 1.0);
-                l.release = std::max(0.0005, (*env)[3].get<double>());
+        try {
+            Clip c;
+            if (!cj.is_object() || !cj.contains("name") || !cj["name"].is_string())
+                throw std::runtime_error("recipe: every clip needs a \"name\"");
+            c.name = cj["name"].get<std::string>();
+            for (const auto& other : r.clips)
+                if (other.name == c.name) throw std::runtime_error(c.name + ": the name is used twice");
+            c.length = Number(cj, "length", 0.0, c.name);
+            c.loop = cj.value("loop", false);
+            if (c.loop && c.length <= 0.0) throw std::runtime_error(c.name + ": a loop needs a \"length\"");
+            c.loudnessDb = Number(cj, "loudnessDb", 0.0, c.name);
+            if (auto echo = cj.find("echo"); echo != cj.end()) {
+                if (!echo->is_array() || echo->size() != 3)
+                    throw std::runtime_error(c.name + ": \"echo\" is [delay s, feedback, mix]");
+                c.echoDelay = (*echo)[0].get<double>();
+                c.echoFeedback = std::clamp((*echo)[1].get<double>(), 0.0, 0.9);
+                c.echoMix = std::clamp((*echo)[2].get<double>(), 0.0, 1.0);
             }
-            if (auto v = lj.find("vibrato"); v != lj.end() && v->is_array() && v->size() == 2) {
-                l.vibratoRate = (*v)[0].get<double>();
-                l.vibratoDepth = (*v)[1].get<double>();
-            }
-            if (auto v = lj.find("tremolo"); v != lj.end() && v->is_array() && v->size() == 2) {
-                l.tremoloRate = (*v)[0].get<double>();
-                l.tremoloDepth = std::clamp((*v)[1].get<double>(), 0.0, 1.0);
-            }
-            l.density = Number(lj, "density", 40.0, where);
-            if (auto p = lj.find("partials"); p != lj.end()) {
-                if (!p->is_array()) throw std::runtime_error(where + ": \"partials\" must be a list");
-                for (const auto& pj : *p) {
-                    if (!pj.is_array() || pj.size() < 2)
-                        throw std::runtime_error(where + ": a partial is [ratio, level, decay]");
-                    l.partials.push_back({pj[0].get<double>(), pj[1].get<double>(),
-                                          pj.size() > 2 ? pj[2].get<double>() : 0.0});
+            auto layers = cj.find("layers");
+            if (layers == cj.end() || !layers->is_array() || layers->empty())
+                throw std::runtime_error(c.name + ": \"layers\" must be a non-empty list");
+            for (size_t i = 0; i < layers->size(); ++i) {
+                const auto& lj = (*layers)[i];
+                std::string where = c.name + " layer " + std::to_string(i);
+                if (!lj.is_object()) throw std::runtime_error(where + ": must be an object");
+                Layer l;
+                l.wave = ParseWave(lj.value("wave", std::string("sine")), where);
+                l.start = Number(lj, "start", 0.0, where);
+                l.length = Number(lj, "length", 0.5, where);
+                if (l.length <= 0.0) throw std::runtime_error(where + ": \"length\" must be above 0");
+                if (lj.contains("freq")) l.freq = ParseCurve(lj["freq"], true, where + " freq");
+                l.gainDb = Number(lj, "gain", 0.0, where);
+                if (auto env = lj.find("env"); env != lj.end()) {
+                    if (!env->is_array() || env->size() != 4)
+                        throw std::runtime_error(where + ": \"env\" is [attack, decay, sustain, release]");
+                    l.attack = std::max(0.0005, (*env)[0].get<double>());
+                    l.decay = std::max(0.0, (*env)[1].get<double>());
+                    l.sustain = std::clamp((*env)[2].get<double>(), 0.0, 1.0);
+                    l.release = std::max(0.0005, (*env)[3].get<double>());
                 }
+                if (auto v = lj.find("vibrato"); v != lj.end() && v->is_array() && v->size() == 2) {
+                    l.vibratoRate = (*v)[0].get<double>();
+                    l.vibratoDepth = (*v)[1].get<double>();
+                }
+                if (auto v = lj.find("tremolo"); v != lj.end() && v->is_array() && v->size() == 2) {
+                    l.tremoloRate = (*v)[0].get<double>();
+                    l.tremoloDepth = std::clamp((*v)[1].get<double>(), 0.0, 1.0);
+                }
+                l.density = Number(lj, "density", 40.0, where);
+                if (auto p = lj.find("partials"); p != lj.end()) {
+                    if (!p->is_array()) throw std::runtime_error(where + ": \"partials\" must be a list");
+                    for (const auto& pj : *p) {
+                        if (!pj.is_array() || pj.size() < 2)
+                            throw std::runtime_error(where + ": a partial is [ratio, level, decay]");
+                        l.partials.push_back({pj[0].get<double>(), pj[1].get<double>(),
+                                              pj.size() > 2 ? pj[2].get<double>() : 0.0});
+                    }
+                }
+                if (lj.contains("lowpass")) l.lowpass = ParseCurve(lj["lowpass"], true, where + " lowpass");
+                if (lj.contains("highpass"))
+                    l.highpass = ParseCurve(lj["highpass"], true, where + " highpass");
+                if (lj.contains("bandpass"))
+                    l.bandpass = ParseCurve(lj["bandpass"], true, where + " bandpass");
+                l.q = Number(lj, "q", 0.707, where);
+                l.count = int(Number(lj, "count", 1, where));
+                if (l.count < 1 || l.count > 1000)
+                    throw std::runtime_error(where + ": \"count\" must be 1..1000");
+                l.interval = Number(lj, "interval", 0.0, where);
+                l.pitchStep = Number(lj, "pitchStep", 0.0, where);
+                l.gainStep = Number(lj, "gainStep", 0.0, where);
+                l.jitter = Number(lj, "jitter", 0.0, where);
+                l.pitchJitter = Number(lj, "pitchJitter", 0.0, where);
+                if (auto n = lj.find("notes"); n != lj.end()) {
+                    if (!n->is_string()) throw std::runtime_error(where + ": \"notes\" must be a string");
+                    l.notes = n->get<std::string>();
+                }
+                l.bpm = Number(lj, "bpm", 120.0, where);
+                if (l.bpm <= 0.0) throw std::runtime_error(where + ": \"bpm\" must be above 0");
+                l.legato = std::clamp(Number(lj, "legato", 0.9, where), 0.05, 4.0);
+                l.seed = uint32_t(Number(lj, "seed", double(i + 1), where));
+                Events(l, where);  // checks the notes now, with the clip's name
+                c.layers.push_back(std::move(l));
             }
-            if (lj.contains("lowpass")) l.lowpass = ParseCurve(lj["lowpass"], true, where + " lowpass");
-            if (lj.contains("highpass")) l.highpass = ParseCurve(lj["highpass"], true, where + " highpass");
-            if (lj.contains("bandpass")) l.bandpass = ParseCurve(lj["bandpass"], true, where + " bandpass");
-            l.q = Number(lj, "q", 0.707, where);
-            l.count = int(Number(lj, "count", 1, where));
-            if (l.count < 1 || l.count > 1000)
-                throw std::runtime_error(where + ": \"count\" must be 1..1000");
-            l.interval = Number(lj, "interval", 0.0, where);
-            l.pitchStep = Number(lj, "pitchStep", 0.0, where);
-            l.gainStep = Number(lj, "gainStep", 0.0, where);
-            l.jitter = Number(lj, "jitter", 0.0, where);
-            l.pitchJitter = Number(lj, "pitchJitter", 0.0, where);
-            if (auto n = lj.find("notes"); n != lj.end()) {
-                if (!n->is_string()) throw std::runtime_error(where + ": \"notes\" must be a string");
-                l.notes = n->get<std::string>();
-            }
-            l.bpm = Number(lj, "bpm", 120.0, where);
-            if (l.bpm <= 0.0) throw std::runtime_error(where + ": \"bpm\" must be above 0");
-            l.legato = std::clamp(Number(lj, "legato", 0.9, where), 0.05, 4.0);
-            l.seed = uint32_t(Number(lj, "seed", double(i + 1), where));
-            Events(l, where);  // checks the notes now, with the clip's name
-            c.layers.push_back(std::move(l));
+            r.clips.push_back(std::move(c));
+        } catch (const nlohmann::json::exception& e) {
+            // A value of the wrong type deep in a clip: name the clip it is in.
+            std::string name = cj.is_object() && cj.contains("name") && cj["name"].is_string()
+                                   ? cj["name"].get<std::string>()
+                                   : "recipe";
+            throw std::runtime_error(name + ": " + e.what());
         }
-        r.clips.push_back(std::move(c));
     }
     return r;
 }

@@ -137,6 +137,7 @@ TEST(Synth, FaultyRecipesNameTheClipAndTheFault) {
         {clip({{"env", {0.1, 0.2}}}), "\"env\" is"},
         {clip({{"length", "long"}}), "\"length\" must be a number"},
         {clip({{"count", 0}}), "\"count\""},
+        {clip({{"env", {"soft", 0, 1, 0}}}), "sound_x: [json.exception.type_error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.recipe.dump());
