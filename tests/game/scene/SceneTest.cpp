@@ -42,7 +42,10 @@ const char* CATALOGUE = R"({
     {"id": 9007, "name": "ball and box"},
     {"id": 9008, "name": "no model", "model": "NoSuchModel"},
     {"id": 9009, "name": "star", "scriptType": 6},
-    {"id": 9010, "name": "elevator", "scriptType": 73, "canDrag": false}
+    {"id": 9010, "name": "elevator", "scriptType": 73, "canDrag": false},
+    {"id": 9011, "name": "red pot", "scriptType": 3},
+    {"id": 9012, "name": "blue pot", "scriptType": 3},
+    {"id": 9013, "name": "paint board", "scriptType": 2}
   ],
   "compose": [{"id1": 9003, "id2": 9001, "id3": 9007}]
 })";
@@ -466,6 +469,23 @@ TEST_F(SceneTest, DamagedArchiveRecordsOpenWhatCanBeReadWithEveryItemInOnePlace)
                 EXPECT_EQ(cup->parentItem.Get(), i);
             }
     EXPECT_EQ(holders, 1);
+}
+
+TEST_F(SceneTest, ChosenBrushColourGoesToThePaintBoard) {
+    Build(2);
+    BaseItem* red = scene.CreateItem(9011, {1, 1}, 0);
+    BaseItem* blue = scene.CreateItem(9012, {2, 1}, 0);
+    BaseItem* board = scene.CreateItem(9013, {3, 1}, 0);
+    ASSERT_TRUE(red && blue && board);
+    red->archiveData->paintColor = {200, 10, 10, 255};
+    blue->archiveData->paintColor = {10, 10, 200, 255};
+    auto rgba = [](Engine::Color32 c) { return std::tuple{c.r, c.g, c.b, c.a}; };
+    scene.ChangeBrush(9012);
+    EXPECT_EQ(rgba(board->archiveData->paintColor), rgba({10, 10, 200, 255}));
+    scene.ChangeBrush(9011);
+    EXPECT_EQ(rgba(board->archiveData->paintColor), rgba({200, 10, 10, 255}));
+    scene.ChangeBrush(4242);  // no brush of that id: every channel 0
+    EXPECT_EQ(rgba(board->archiveData->paintColor), rgba({0, 0, 0, 0}));
 }
 
 }  // namespace
