@@ -145,20 +145,25 @@ GlyphBitmap Font::Rasterise(int glyphIndex, int pixelSize) {
     // The atlas is stored bottom-up: flip the rows.
     std::vector<uint8_t> rows(top.size());
     for (int r = 0; r < h; ++r) std::copy_n(&top[size_t(h - 1 - r) * w], w, &rows[size_t(r) * w]);
+    if (!Store(w, h, rows, out)) return out;
+    out.x0 = float(x0);
+    out.y0 = float(-y1);  // stb counts y downwards from the baseline
+    return out;
+}
+
+bool Font::Store(int w, int h, const std::vector<uint8_t>& rows, GlyphBitmap& out) {
     int px = 0, py = 0;
     Texture* page = nullptr;
-    if (!Place(w, h, px, py, page)) return out;
+    if (!Place(w, h, px, py, page)) return false;
     page->SetRegion(px, py, w, h, rows.data());
     out.texture = page;
     out.u0 = float(px) / ATLAS_SIZE;
     out.v0 = float(py) / ATLAS_SIZE;
     out.u1 = float(px + w) / ATLAS_SIZE;
     out.v1 = float(py + h) / ATLAS_SIZE;
-    out.x0 = float(x0);
-    out.y0 = float(-y1);  // stb counts y downwards from the baseline
     out.width = float(w);
     out.height = float(h);
-    return out;
+    return true;
 }
 
 GlyphBitmap Font::RasteriseFallback(int pixelSize) {
@@ -170,19 +175,9 @@ GlyphBitmap Font::RasteriseFallback(int pixelSize) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (x < t || y < t || x >= w - t || y >= h - t) rows[size_t(y) * w + x] = 255;
-    int px = 0, py = 0;
-    Texture* page = nullptr;
-    if (!Place(w, h, px, py, page)) return out;
-    page->SetRegion(px, py, w, h, rows.data());
-    out.texture = page;
-    out.u0 = float(px) / ATLAS_SIZE;
-    out.v0 = float(py) / ATLAS_SIZE;
-    out.u1 = float(px + w) / ATLAS_SIZE;
-    out.v1 = float(py + h) / ATLAS_SIZE;
+    if (!Store(w, h, rows, out)) return out;
     out.x0 = std::round(BOX_LEFT * pixelSize);
     out.y0 = 0;
-    out.width = float(w);
-    out.height = float(h);
     return out;
 }
 

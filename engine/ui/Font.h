@@ -72,6 +72,8 @@ private:
     bool Place(int w, int h, int& x, int& y, Texture*& page);
     GlyphBitmap Rasterise(int glyphIndex, int pixelSize);
     GlyphBitmap RasteriseFallback(int pixelSize);
+    /// Copies bottom-up rows into a free place of the glyph pages and fills out's texture fields.
+    bool Store(int w, int h, const std::vector<uint8_t>& rows, GlyphBitmap& out);
 
     std::string name_;
     std::vector<uint8_t> bytes_;
