@@ -20,6 +20,7 @@ const char* CommandLine::Usage() {
     return "usage: zorvotown [options]\n"
            "  --assets DIR        built assets (default: next to the binary)\n"
            "  --store PATH        save database (default: the user's data folder)\n"
+           "  --place N           open place N (1-6) straight after start-up\n"
            "  --headless          no window, no sound device (offscreen drawing)\n"
            "  --size WxH          logical screen size in pixels (default 1280x720)\n"
            "  --fixed-dt S        fixed frame time in seconds (deterministic runs)\n"
@@ -88,6 +89,14 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             if (!value(c.assetsDir)) return std::nullopt;
         } else if (a == "--store") {
             if (!value(c.storePath)) return std::nullopt;
+        } else if (a == "--place") {
+            std::string v;
+            if (!value(v)) return std::nullopt;
+            if (v.size() != 1 || v[0] < '1' || v[0] > '6') {
+                error = "--place wants a place number from 1 to 6, got '" + v + "'";
+                return std::nullopt;
+            }
+            c.place = v[0] - '0';
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

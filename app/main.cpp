@@ -10,6 +10,7 @@
 #include "app/Harness.h"
 #include "app/SceneDump.h"
 #include "app/MainScene.h"
+#include "app/PlaceLauncher.h"
 #include "app/ScriptRunner.h"
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
@@ -86,11 +87,24 @@ int main(int argc, char** argv) {
         Game::Components::RegisterMotionComponents();
         App::ScriptRunner runner;
         App::Harness harness(runner, world);
-        // Until the screens and places exist, the game shows its start-up: no items yet.
-        auto state = [] {
+        // --place opens one place straight after start-up (while no screen controller is registered).
+        App::PlaceLauncher* launcher = nullptr;
+        if (cmd->place > 0 && !Game::Core::Client::controllerFactory) {
+            Game::Core::Client::controllerFactory = [&launcher, place = cmd->place] {
+                auto made = std::make_unique<App::PlaceLauncher>(place);
+                launcher = made.get();
+                return std::unique_ptr<Game::Core::IClientController>(std::move(made));
+            };
+        }
+        auto state = [&launcher] {
             App::SceneDumpState st;
             auto* client = Game::Core::Client::Instance();
             st.loading = !client || !client->StartupComplete();
+            if (launcher && client && client->SceneClr() == launcher) {
+                st.screen = "SCENE_" + std::to_string(launcher->Place());
+                st.loading = !launcher->Ready();
+                st.items = Game::Scene::Scene::Instance().LiveItems();
+            }
             return st;
         };
         App::SceneDump::RegisterCommand(runner, state);
