@@ -559,7 +559,7 @@ BaseItem* Scene::InitItem(const Record& record, bool isChange) {
     return item;
 }
 
-void Scene::SetItemParent(BaseItem* item) {
+void Scene::SetItemParent(BaseItem* item, bool keepWorld) {
     if (!item || !item->archiveData) return;
     Engine::Node* parent = nullptr;
     DepthSystem* root = nullptr;
@@ -580,7 +580,7 @@ void Scene::SetItemParent(BaseItem* item) {
             root = sceneRoot.get();
             break;
     }
-    if (Engine::Node* node = item->GetNode()) node->SetParent(parent, false);
+    if (Engine::Node* node = item->GetNode()) node->SetParent(parent, keepWorld);
     if (root && item->depthSystem) root->AddChildNode(item->depthSystem.get(), type, false);
 }
 
@@ -588,11 +588,11 @@ void Scene::AttachItemToLayer(BaseItem* item, int layer) {
     if (!item) return;
     if (layer == GameConst::LAYER_STORAGE_BOX) {
         item->SetLayer(GameConst::LAYER_STORAGE_BOX, 0);
-        SetItemParent(item);
+        SetItemParent(item, true);
         if (storageBox) storageBox->AddItem(item);
     } else {
         item->SetLayer(layer, mapData.id);
-        SetItemParent(item);
+        SetItemParent(item, true);
     }
 }
 

@@ -125,7 +125,9 @@ public:
         return RemoveItem(GetItem(index), removeRelationship);
     }
     void AddItem(BaseItem* item);
-    void SetItemParent(BaseItem* item);
+    /// Puts the item's node under its layer's item root and its depth node under the layer's root;
+    /// keepWorld keeps where the item is drawn (an item let go by its carrier).
+    void SetItemParent(BaseItem* item, bool keepWorld = false);
     /// A new archive index in the place's range; 0 (logged) when every index is held by a live item.
     int GenerateItemIndex();
     /// The live items in order (dead handles left out).

@@ -227,8 +227,8 @@ public:
         return item;
     }
 
-    void SetItemParent(BaseItem* item) {
-        item->GetNode()->SetParent(sceneLayerItem, false);
+    void SetItemParent(BaseItem* item, bool keepWorld = false) {
+        item->GetNode()->SetParent(sceneLayerItem, keepWorld);
         if (sceneRoot && item->depthSystem)
             sceneRoot->AddChildNode(item->depthSystem.get(), DepthType::Behind, false);
     }
@@ -256,7 +256,7 @@ public:
     // ---- the scene's side for items ----
     void AttachItemToLayer(BaseItem* item, int layer) override {
         item->SetLayer(layer, mapId);
-        SetItemParent(item);
+        SetItemParent(item, true);
     }
     BaseItem* CreateItem(int id, Engine::Vec2 pos, int layer) override {
         auto data = Find(id);
