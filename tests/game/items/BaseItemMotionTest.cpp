@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/core/Log.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/core/Constants.h"
 #include "game/core/EventObject.h"
 #include "game/core/EventObjectHandler.h"
@@ -252,4 +254,41 @@ TEST_F(Motion, TwoItemsOfARecipeMakeTheThirdInEitherOrder) {
     EXPECT_TRUE(removed.indices.empty());
     cup->itemData()->composeData.reset();
     Game::Core::GlobalEventSystem::UnBind(Game::Core::GameEvent::REMOVE_ITEM, handler);
+}
+
+TEST_F(Motion, WaterSwitchesTheDiffuseShadersAndBackAndReachesTheChildren) {
+    CountingItem* plate = Make(2003, 0, 1);
+    CountingItem* cup = Make(2002, 0, 1.2f);
+    ASSERT_TRUE(plate->AttachItem(cup, Game::Scene::DepthType::Front, Game::Items::AttachType::Place, false));
+    ASSERT_FALSE(plate->sprites.empty());
+    Engine::Material& lit = plate->sprites[0]->GetMaterial();
+    lit.SetShader(Engine::Shader::Find("Sprites/Diffuse"));
+    Engine::Material& fill = cup->sprites[0]->GetMaterial();
+    fill.SetShader(Engine::Shader::Find("Sprites/DiffuseFill"));
+    const Engine::Shader* other = Engine::Shader::Find("Sprites/Default");
+    Engine::Material* untouched = nullptr;
+    if (plate->sprites.size() > 1) {
+        untouched = &plate->sprites[1]->GetMaterial();
+        untouched->SetShader(other);
+    }
+
+    plate->InWater(true, 0.75f);
+    EXPECT_EQ(lit.GetShader()->Name(), "Sprites/DiffuseWater");
+    EXPECT_FLOAT_EQ(lit.GetFloat("_WaterHeight"), 0.75f);
+    EXPECT_TRUE(cup->inWater);
+    EXPECT_EQ(fill.GetShader()->Name(), "Sprites/DiffuseWaterFill");
+    EXPECT_FLOAT_EQ(fill.GetFloat("_WaterHeight"), 0.75f);
+    if (untouched) {
+        EXPECT_EQ(untouched->GetShader(), other);
+    }
+
+    plate->floatY = 0.5f;
+    plate->floatRange = 0.1f;
+    plate->InWater(false, 0);
+    EXPECT_EQ(lit.GetShader()->Name(), "Sprites/Diffuse");
+    EXPECT_EQ(fill.GetShader()->Name(), "Sprites/DiffuseFill");
+    EXPECT_FALSE(cup->inWater);
+    EXPECT_EQ(0, plate->floatY);
+    EXPECT_EQ(0, plate->floatRange);
+    EXPECT_EQ(0, plate->waterHeight);
 }
