@@ -318,8 +318,16 @@ public:
     void ClearColls();
     bool CollNeedFront(const BaseItem* item) const;
     float CalculatePlaceAngle(BaseItem* parent);
+    /// Drop onto a part: a head, face or body that wears the item, else a hand that holds it; the
+    /// item then moves to its catalogue offset under the node the part answered.
+    bool CheckPartColls();
+    /// Food dropped at an awake character's mouth is eaten and removed.
+    bool CheckEat();
     /// Recipe step of the drop: this item and an overlapped one on the ground make a third.
     bool CheckCompose();
+    /// An overlapped item that destroys things takes this one: it shrinks, jumps into the owner's
+    /// destroy point and is removed when the jump ends.
+    bool CheckSwallow();
     bool CheckPlatforms(const std::vector<ColliderData>& list);
     bool PlaceOnPlatform(BaseItem* platform, Engine::Node* platformTrans, bool onlyCheckPlace,
                          bool onlyCheckDown);

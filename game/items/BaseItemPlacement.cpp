@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/AudioConst.h"
 #include "game/core/BaseEvent.h"
 #include "game/core/Constants.h"
@@ -16,6 +17,7 @@
 #include "game/core/GameEvent.h"
 #include "game/data/ItemScriptTypeConst.h"
 #include "game/items/BaseItem.h"
+#include "game/items/ICharacterItem.h"
 #include "game/items/IItemScene.h"
 #include "game/items/IPartTrigger.h"
 #include "game/resources/AudioManager.h"
@@ -33,6 +35,8 @@ constexpr float FLOAT_AMPLITUDE = 0.1f;
 constexpr float PI = 3.1415927f;
 constexpr float SURFACE_RAY_LENGTH = 20.0f;
 constexpr float POINT_PROBE_LENGTH = 15.0f;
+constexpr float SWALLOW_TIME = 0.35f;
+constexpr float SWALLOW_JUMP_HEIGHT = 0.6f;
 
 IPartTrigger* PartTriggerOf(Engine::Component* c) {
     return dynamic_cast<IPartTrigger*>(c);
@@ -215,12 +219,107 @@ bool BaseItem::CheckCompose() {
     return false;
 }
 
+bool BaseItem::CheckPartColls() {
+    const Data::ItemData* d = itemData();
+    if (!d) return false;
+    // The attach callbacks re-parent this item and may end overlaps, so walk a copy.
+    const std::vector<ColliderData> entries = itemCompColls;
+    struct Wear {
+        bool allowed;
+        PartTriggerType type;
+        bool (BaseItem::*accepts)();
+        Engine::Vec2 at;
+    };
+    const Wear wears[] = {
+        {d->canPutHead, PartTriggerType::Head, &BaseItem::CanPutHead, {d->putHeadX, d->putHeadY}},
+        {d->canPutFace, PartTriggerType::Face, &BaseItem::CanPutFace, {d->putFaceX, d->putFaceY}},
+        {d->canPutBody, PartTriggerType::Body, &BaseItem::CanPutBody, {d->putBodyX, d->putBodyY}},
+    };
+    for (const Wear& w : wears) {
+        if (!w.allowed) continue;
+        for (const ColliderData& e : entries) {
+            IPartTrigger* t = PartTriggerOf(e.trigger.Get());
+            if (!t || t->TriggerType() != w.type || !t->HasAttachCallback()) continue;
+            BaseItem* owner = t->Owner();
+            if (!owner || !(owner->*w.accepts)()) continue;
+            Engine::Node* to = t->AttachItem(this);
+            moveToTrans = to;
+            if (!to) continue;
+            MoveToLocalPosition(w.at);
+            return true;
+        }
+    }
+    if (d->canHold) {
+        for (const ColliderData& e : entries) {
+            IPartTrigger* t = PartTriggerOf(e.trigger.Get());
+            if (!t || !t->HasAttachCallback()) continue;
+            if (t->TriggerType() != PartTriggerType::LeftHand &&
+                t->TriggerType() != PartTriggerType::RightHand)
+                continue;
+            if (ContainsChild(t->Owner())) continue;  // never into the hand of something it carries
+            Engine::Node* to = t->AttachItem(this);
+            moveToTrans = to;
+            if (!to) continue;
+            MoveToLocalPosition({d->holdX, d->holdY});
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BaseItem::CheckEat() {
+    if (!CanEat()) return false;
+    for (const ColliderData& e : std::vector<ColliderData>(itemCompColls)) {
+        IPartTrigger* t = PartTriggerOf(e.trigger.Get());
+        if (!t || t->TriggerType() != PartTriggerType::Mouth) continue;
+        BaseItem* owner = t->Owner();
+        if (!owner || owner->ScriptType() != ItemScriptTypeConst::CHARACTER) continue;
+        auto* character = dynamic_cast<ICharacterItem*>(owner);
+        if (character && character->IsFaceSleeping()) continue;
+        if (character) character->EatThings();
+        Core::GlobalEventSystem::Fire(
+            Core::BaseEvent(Core::GameEvent::REMOVE_ITEM, Core::EventPayload(Index())));
+        return true;
+    }
+    return false;
+}
+
+bool BaseItem::CheckSwallow() {
+    const Data::ItemData* d = itemData();
+    if (!d || !d->canDestroy || d->type == Const::ItemTypeConst::CHARACTER) return false;
+    for (const ColliderData& e : std::vector<ColliderData>(itemColls)) {
+        BaseItem* owner = e.item.Get();
+        if (!owner || owner == this || !owner->CanDestroyItem(this)) continue;
+        isDestroy = true;
+        SetColliderEnabled(true);
+        owner->AttachItem(this, DepthType::Front, AttachType::Place, false);
+        Engine::Node* n = GetNode();
+        if (!n) return true;
+        Engine::Node* point = owner->GetDestroyPoint();
+        Engine::Vec3 to = point ? point->Position() : owner->GetNode()->Position();
+        to.z -= 0.001f;
+        Engine::Tweens::ScaleTo(n, {0.2f, 0.2f, 1}, SWALLOW_TIME);
+        Engine::Handle<BaseItem> bin(owner);
+        const int32_t index = Index();
+        Engine::Tweens::JumpTo(
+            n, to, SWALLOW_JUMP_HEIGHT, 1, SWALLOW_TIME, Engine::Ease::OutQuad, [bin, index]() {
+                if (BaseItem* b = bin.Get()) b->PlayDestroyShakeAnim();
+                Core::GlobalEventSystem::Fire(
+                    Core::BaseEvent(Core::GameEvent::REMOVE_ITEM, Core::EventPayload(index)));
+            });
+        return true;
+    }
+    return false;
+}
+
 void BaseItem::CheckColls() {
-    // Heads, faces, bodies, hands and mouths of characters are tried before recipes.
+    if (CheckPartColls()) return;
+    if (CheckEat()) return;
     if (CheckCompose()) return;
     if (ScriptCheckColls()) return;
     if (CanPlacePlatform() && CheckPlatforms(platformColls)) return;
     if (CheckWater(platformColls)) return;
+    if (CheckSwallow()) return;
     Engine::Node* n = GetNode();
     if (!n || !archiveData) return;
     const Engine::Vec3 p = n->Position();

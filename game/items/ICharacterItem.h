@@ -1,4 +1,5 @@
-// What the base item's sit and lie attachments ask of a character: to take the pose and to fall asleep.
+// What the base item asks of a character: to take the pose of a sit or lie attachment, to fall asleep,
+// and, for food dropped at its mouth, whether it sleeps and to eat.
 // The character item implements it; an item of the character script type without it cannot sit or lie.
 #pragma once
 
@@ -14,6 +15,10 @@ public:
     virtual bool ChangePoseFor(AttachType type) = 0;
     /// The face goes to sleep (lying down).
     virtual void FallAsleep() = 0;
+    /// Whether the face exists and sleeps: a sleeping character eats nothing dropped at its mouth.
+    virtual bool IsFaceSleeping() const { return false; }
+    /// Food dropped at the mouth is eaten (the drop then removes the food).
+    virtual void EatThings() {}
 };
 
 }  // namespace Game::Items

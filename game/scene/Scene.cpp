@@ -118,7 +118,8 @@ void Scene::InitData() {
     needLoadResNum = 0;
     canTouch = false;
     isGameStart = false;
-    isStorageBoxOpen = false;
+    isSBOpen = false;
+    ResetTouch();
     for (auto& [name, loader] : modelLoaderDic)
         if (loader) loader->Destroy();
     for (auto& loader : effectLoaders)

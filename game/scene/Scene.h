@@ -4,18 +4,22 @@
 // and tears it down.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Input.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Physics2D.h"
 #include "game/core/EventObject.h"
 #include "game/data/ItemArchiveData.h"
 #include "game/data/MapData.h"
 #include "game/items/IItemScene.h"
 #include "game/scene/DepthSystem.h"
+#include "game/scene/TouchEventData.h"
 
 namespace Engine {
 class Light;
@@ -78,7 +82,7 @@ public:
     std::map<std::string, std::shared_ptr<Resources::ResourceLoader>> modelLoaderDic;
     bool canTouch = false;
     bool isGameStart = false;        ///< from the end of a build until StopGame or the next build
-    bool isStorageBoxOpen = false;   ///< the drawer-open flag of touch handling
+    bool isSBOpen = false;           ///< the drawer is open (touch handling); false at every build
     float sunPercent = 0;            ///< daylight, 0 night to 1 day
     float lampLight = 0;             ///< sum of the lit lamps' intensities
     std::map<int, float> openLamps;  ///< lit lamps by archive index, with their intensity
@@ -110,6 +114,60 @@ public:
     void ResetLight();
     /// The scene's light source: the Light on the node "Light", else the light in use.
     Engine::Light* GetLight();
+
+    // ---- touch input (SceneTouch.cpp) ----
+    enum class CameraMoveType { Static = 0, Interia = 1, Uniform = 2, Follow = 3 };
+    enum class StorageBoxMoveType { Static = 0, Follow = 1, Elastic = 2 };
+    enum class StorageBoxCameraMoveType { Static = 0, MoveRight = 1, MoveLeft = 2 };
+    static constexpr int MAX_FINGER_ID = 11;
+    static constexpr float sbMoveSpeed = 4.0f;  ///< slide speed of the drawer, units per second
+    static constexpr float sbOpenX = 2.0f;      ///< the drawer's slide offset when open
+    static constexpr float sbCloseX = 0.0f;     ///< the slide offset when closed
+
+    CameraMoveType cameraMoveType = CameraMoveType::Static;
+    float cameraMoveV = 0;        ///< camera speed, world units per second, positive to the right
+    float cameraMoveMinArea = 0;  ///< screen pixels: touches at or left of it edge-scroll left
+    float cameraMoveMaxArea = 0;  ///< screen pixels: touches at or right of it edge-scroll right
+    StorageBoxCameraMoveType sbCameraMoveType = StorageBoxCameraMoveType::Static;
+    StorageBoxMoveType sbMoveType = StorageBoxMoveType::Static;
+    float sbMoveV = 0;              ///< scroll speed of the drawer's contents, units per second
+    float targetSBY = 0;            ///< target scroll position (the drawer box's local y)
+    int clrStorageBoxTouchId = -1;  ///< finger that scrolls the drawer; -1 for none
+    bool isClrStorageBoxTouchExist = false;
+    Engine::Touch touch;                                                ///< the touch being processed
+    std::array<TouchEventData, 12> touchEvtDatas = MakeTouchRecords();  ///< indexed by finger id
+    Engine::Hit2D hit;                ///< scratch result of single point queries
+    std::vector<Engine::Hit2D> hits;  ///< scratch result of the item point query
+    int clrCameraTouchId = -1;        ///< finger that controls the camera; -1 for none
+    bool isClrCameraTouchExist = false;
+    float targetCameraX = 3.402823466e+38f;  ///< target camera x while following a finger
+
+    /// Frame update: the touches of this frame to items, the drawer and the camera; sound volumes.
+    void Update();
+    /// Late frame update: the drawer's wiggle, scroll and slide, then the camera's motion.
+    void LateUpdate();
+    /// Mouse input standing in for finger 0: type 0 down, 1 held, 2 up; screen position.
+    void SimulateTouch(int type, Engine::Vec2 position);
+    static Engine::Touch NewTouch(Engine::TouchPhase phase, Engine::Vec2 position);
+    void TouchDown(const Engine::Touch& t);
+    void TouchMove(const Engine::Touch& t);
+    void TouchUp(const Engine::Touch& t);
+    bool TouchDownStorageBoxCheck(const Engine::Touch& t, TouchEventData& data);
+    void TouchDownItemCheck(const Engine::Touch& t, TouchEventData& data);
+    bool CheckTouchCanClrCamera(const TouchEventData& data) const;
+    void CheckTouchClrCamera(TouchEventData& data);
+    void TouchMoveStorageBoxCheck(const Engine::Touch& t, TouchEventData& data);
+    void TouchMoveItemCheck(const Engine::Touch& t, TouchEventData& data);
+    void TouchUpItemCheck(const Engine::Touch& t, TouchEventData& data);
+    /// Ends every touch that is down (before a change of screen and at loss of focus).
+    void ReleaseAllTouch();
+    /// Lets the drawer's contents settle when their scrolling finger lifts or leaves.
+    void ReleaseClrStorageBoxTouch(int fingerId);
+    /// Screen width in pixels, as the camera read it.
+    float ScreenWidth() const;
+    /// Forgets every finger and stops the camera and drawer motions (at every build).
+    void ResetTouch();
+    static std::array<TouchEventData, 12> MakeTouchRecords();
 
     // ---- called by items ----
     BaseItem* CreateItem(int id, Engine::Vec2 pos, int layer) override;

@@ -60,8 +60,17 @@ void StorageBoxStub::UpdateStorageBoxItemPosition(bool needUpdatePosition) {
 void StorageBoxStub::SetPositionX(float x) {
     if (Engine::Node* root = storageBox.Get()) {
         Engine::Vec3 p = root->Position();
-        root->SetPosition({x + screenHalfWidth, p.y, p.z});
+        root->SetPosition({x + screenHalfWidth - difValX, p.y, p.z});
     }
+}
+
+float StorageBoxStub::GetBoxY() const {
+    Engine::Node* box = itemTrans.Get();
+    return box ? box->LocalPosition().y : 0.0f;
+}
+
+void StorageBoxStub::SetBoxY(float y) {
+    if (Engine::Node* box = itemTrans.Get()) box->SetLocalPosition({box->LocalPosition().x, y, 0});
 }
 
 void StorageBoxStub::Clear() {

@@ -43,6 +43,19 @@ public:
     void SetPositionX(float x);
     /// Destroys the nodes and forgets the items.
     void Clear();
+
+    // ---- touch routing additions, until the real drawer: the calls the scene's touch handling makes.
+    // The stub has no panel, button or scroll limits; it only keeps the values. ----
+    float difValX = 0;  ///< slide offset from the closed position: 0 closed, 2 open
+    bool isOpen = false;
+    void IsOpen(bool val) { isOpen = val; }
+    void SetFloorVisible(bool) {}
+    void SetFloorColliderEnabled(bool) {}
+    float GetBoxY() const;
+    void SetBoxY(float y);
+    float CalBoxMoveY(float y) const { return y; }
+    float CalBoxStaticY(float y) const { return y; }
+    void LatedUpdate() {}
 };
 
 }  // namespace Game::Scene
