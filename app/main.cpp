@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     }
     Engine::SdlPlatform platform;
     Engine::PlatformOptions popt;
-    popt.headless = cmd->headless;
+    // The dumps print and quit: they need no window, whatever the machine has.
+    popt.headless = cmd->headless || cmd->dumpStore || cmd->dumpCatalogue;
     popt.width = cmd->width;
     popt.height = cmd->height;
     if (!platform.Init(popt, error)) {
