@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
+#include "game/characters/CharacterItem.h"
 #include "game/data/ItemScriptTypeConst.h"
 
 namespace Game::Behaviours {
@@ -19,7 +20,7 @@ Items::BaseItem* Make(Engine::Node& node) {
 // as the plain item until its family replaces the factory here.
 const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::DEAULT, "DEAULT", "BaseItem", nullptr, &Make<Items::BaseItem>},
-    {S::CHARACTER, "CHARACTER", "CharacterItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::CHARACTER, "CHARACTER", "CharacterItem", "BaseItem", &Make<Characters::CharacterItem>},
     {S::PAINT_BOARD, "PAINT_BOARD", "PaintBoardItem", "BaseItem", &Make<Items::BaseItem>},
     {S::BRUSH, "BRUSH", "BrushItem", "BaseItem", &Make<Items::BaseItem>},
     {S::BOARD_ERASER, "BOARD_ERASER", "BoardEraserItem", "BaseItem", &Make<Items::BaseItem>},
