@@ -1,0 +1,24 @@
+# Plays one drag scenario on the touch test place of the test content and checks what it left:
+# the dumps the script wrote and the saved store, read by drag_check.py.
+#   cmake -DGAME=<zorvotown> -DASSETS=<test assets> -DWORK=<scratch dir> -DNAME=<scenario>
+#         -DSCRIPT=<script> -DCHECK=<drag_check.py> -DPYTHON=<python3> -P drag_run.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{ALSOFT_DRIVERS} null)
+execute_process(COMMAND ${GAME} --headless --fixed-dt 0.0166667 --seed 1 --assets ${ASSETS}
+                        --store ${WORK}/store.db --place 6 --script ${SCRIPT}
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NAME}: the run failed (${rc}):\n${out}\n${err}")
+endif()
+execute_process(COMMAND ${GAME} --headless --assets ${ASSETS} --store ${WORK}/store.db --dump-store
+                WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_FILE ${WORK}/store.json ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NAME}: reading the store failed (${rc}):\n${err}")
+endif()
+execute_process(COMMAND ${PYTHON} ${CHECK} ${NAME} ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NAME}: ${out}${err}")
+endif()
