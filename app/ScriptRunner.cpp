@@ -104,6 +104,9 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
         } else if (v == "hold") {
             if (!position(c.a)) return fail("hold wants a position");
             if (!seconds(c.seconds)) return fail("hold wants seconds");
+        } else if (v == "ready") {
+            c.seconds = 10;
+            if (pos < w.size() && !seconds(c.seconds)) return fail("ready wants seconds or nothing");
         } else if (v == "focus-lost" || v == "quit") {
         } else if (extensions_.count(v)) {
             c.args.assign(w.begin() + 1, w.end());
@@ -181,6 +184,23 @@ void ScriptRunner::BeforeFrame(Engine::Application& app) {
                 continue;
             }
             --framesLeft_;
+            return;
+        }
+        if (v == "ready") {
+            if (!readyCheck_) return Fail(app, c.line, "ready: nothing in this run reports readiness");
+            if (phase_ == 0) {
+                startTime_ = now;
+                phase_ = 1;
+            }
+            if (readyCheck_()) {
+                Next();
+                continue;
+            }
+            if (now - startTime_ >= c.seconds - 1e-9) {
+                std::ostringstream why;
+                why << "not ready after " << c.seconds << " seconds";
+                return Fail(app, c.line, why.str());
+            }
             return;
         }
         if (v == "quit") {

@@ -39,6 +39,8 @@ public:
 
     void RegisterCommand(const std::string& verb, Extension run) { extensions_[verb] = std::move(run); }
     void SetResolver(Resolver r) { resolver_ = std::move(r); }
+    /// What "ready [S]" waits for: no loading screen and the open screen or place takes touches.
+    void SetReadyCheck(std::function<bool()> check) { readyCheck_ = std::move(check); }
 
     /// Parses a script; false with error set ("line N: reason") on the first malformed line.
     bool Load(const std::string& text, std::string& error);
@@ -60,6 +62,7 @@ private:
     std::vector<ScriptCommand> commands_;
     std::map<std::string, Extension> extensions_;
     Resolver resolver_;
+    std::function<bool()> readyCheck_;
     size_t index_ = 0;
     int phase_ = 0;         // progress inside the current command
     double startTime_ = 0;  // engine time when the current command began

@@ -10,7 +10,7 @@
 #include "app/Harness.h"
 #include "app/SceneDump.h"
 #include "app/MainScene.h"
-#include "app/PlaceLauncher.h"
+#include "app/ScreenState.h"
 #include "app/ScriptRunner.h"
 #include "engine/app/Application.h"
 #include "engine/core/Random.h"
@@ -26,6 +26,7 @@
 #include "game/core/Launch.h"
 #include "game/data/SaveManager.h"
 #include "game/resources/AssetBundleManager.h"
+#include "game/screens/SceneController.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -88,28 +89,20 @@ int main(int argc, char** argv) {
         Game::Components::RegisterMotionComponents();
         App::ScriptRunner runner;
         App::Harness harness(runner, world);
-        // --place opens one place straight after start-up (while no screen controller is registered).
-        App::PlaceLauncher* launcher = nullptr;
-        if (cmd->place > 0 && !Game::Core::Client::controllerFactory) {
-            Game::Core::Client::controllerFactory = [&launcher, place = cmd->place] {
-                auto made = std::make_unique<App::PlaceLauncher>(place);
-                launcher = made.get();
-                return std::unique_ptr<Game::Core::IClientController>(std::move(made));
+        // The screen controller ends the start-up chain; --place N makes it open place N (behind the
+        // loading screen, like any switch) instead of the start screen.
+        if (!Game::Core::Client::controllerFactory) {
+            Game::Core::Client::controllerFactory = [place = cmd->place] {
+                const auto first =
+                    place > 0 ? Game::Screens::SceneType(place) : Game::Screens::SceneType::MAIN_VIEW;
+                return std::unique_ptr<Game::Core::IClientController>(
+                    std::make_unique<Game::Screens::SceneController>(first));
             };
         }
-        auto state = [&launcher] {
-            App::SceneDumpState st;
-            auto* client = Game::Core::Client::Instance();
-            st.loading = !client || !client->StartupComplete();
-            if (launcher && client && client->SceneClr() == launcher) {
-                st.screen = "SCENE_" + std::to_string(launcher->Place());
-                st.loading = !launcher->Ready();
-                st.items = Game::Scene::Scene::Instance().LiveItems();
-            }
-            return st;
-        };
+        auto state = [] { return App::ScreenState::Current(); };
         App::SceneDump::RegisterCommand(runner, state);
-        runner.SetResolver(App::SceneDump::MakeResolver(state));
+        runner.SetResolver(App::SceneDump::MakeResolver(state, App::ScreenState::ResolveInterfacePath));
+        runner.SetReadyCheck(App::ScreenState::Ready);
         if (!cmd->scriptPath.empty()) {
             if (!runner.LoadFile(cmd->scriptPath, error)) {
                 std::fprintf(stderr, "zorvotown: %s: %s\n", cmd->scriptPath.c_str(), error.c_str());

@@ -4,7 +4,8 @@
 //
 // Template fields (besides those of Graphic.h):
 //   "sprite": "name"        sprite from the template's bundle or its dependencies [none]
-//   "type": "simple" | "filled"                                 ["simple"]
+//   "imageType": "simple" | "filled"                            ["simple"]
+//                           (also read from "type" when that does not name the component itself)
 //   "fillMethod": "radial360" | "horizontal" | "vertical"       ["radial360"]
 //   "fillAmount": f         0..1 [1]
 //   "fillOrigin": int       radial360: 0 bottom, 1 right, 2 top, 3 left; horizontal: 0 left,

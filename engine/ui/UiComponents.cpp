@@ -160,8 +160,8 @@ std::unique_ptr<Component> MakeCanvas(const nlohmann::json& v, const TemplateCon
 std::unique_ptr<Component> MakeImage(const nlohmann::json& v, const TemplateContext& ctx) {
     const char* T = "Image";
     ComponentRegistry::CheckFields(v,
-                                   {"color", "raycastTarget", "enabled", "sprite", "type", "fillMethod",
-                                    "fillAmount", "fillOrigin", "fillClockwise"},
+                                   {"color", "raycastTarget", "enabled", "sprite", "type", "imageType",
+                                    "fillMethod", "fillAmount", "fillOrigin", "fillClockwise"},
                                    T, ctx);
     auto c = std::make_unique<Image>();
     if (!v.is_object()) return c;
@@ -171,7 +171,11 @@ std::unique_ptr<Component> MakeImage(const nlohmann::json& v, const TemplateCont
         c->sprite = ctx.FindSprite(s);
         if (!c->sprite) ctx.Warn(std::string(T) + ": sprite '" + s + "' not found");
     }
-    if (ReadString(v, "type", s, T, ctx)) {
+    // "type" also carries the component's own type name ("Image") in a stored template, so the
+    // image's kind is read from "imageType" there; a "type" naming a kind still works elsewhere.
+    const bool typeIsKind = v.contains("type") && v["type"].is_string() && v["type"].get<std::string>() != T;
+    if ((v.contains("imageType") && ReadString(v, "imageType", s, T, ctx)) ||
+        (typeIsKind && ReadString(v, "type", s, T, ctx))) {
         if (s == "simple")
             c->type = Image::Type::Simple;
         else if (s == "filled")

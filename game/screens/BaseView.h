@@ -50,6 +50,8 @@ public:
     virtual void ActiveView();
     /// Finds the children and wires the buttons; empty here.
     virtual void OnLoaded() {}
+    /// Whether the shown view takes touches (open, and nothing of its own blocking them).
+    virtual bool AcceptsTouches() const { return IsOpen(); }
     /// Whether the view draws above every other view (the loading screen).
     virtual bool AlwaysOnTop() const { return false; }
 

@@ -47,6 +47,11 @@ void GameView::OnBtnBackClick() {
     if (clr) clr->ChangeScene(SceneType::MAP_VIEW);
 }
 
+bool GameView::AcceptsTouches() const {
+    const Engine::Node* m = mask.Get();
+    return IsOpen() && !(m && m->ActiveSelf());
+}
+
 void GameView::SetMaskActive(bool show) {
     if (Engine::Node* m = mask.Get()) m->SetActive(show);
 }

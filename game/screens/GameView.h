@@ -28,6 +28,8 @@ public:
     void OnBtnBackUp();
     void OnBtnBackClick();
     void SetMaskActive(bool show);
+    /// Open with its mask hidden.
+    bool AcceptsTouches() const override;
 };
 
 }  // namespace Game::Screens

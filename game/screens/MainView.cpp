@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "game/core/AudioConst.h"
 #include "game/resources/AudioManager.h"
+#include "game/screens/PromotionDownload.h"
 #include "game/screens/SceneController.h"
 #include "game/screens/UIEventSystem.h"
 
@@ -79,8 +80,7 @@ void MainView::OnLoaded() {
         UIEventSystem::Get(b)->AddEventListener(PointerEventKind::Down,
                                                 [this](auto&) { OnBtnRecommendClick(); });
     Engine::StartRoutine(AnimLoop(this, AliveToken(), prefab));
-    // PROMOTION DOWNLOAD CALL SITE: the promotion-button download starts here once its routine
-    // is available (it ends in ShowRecommendButton).
+    PromotionDownload::Start(PromotionDownload::TargetOf(*this));
     Resources::AudioManager::Instance().PlayMusic(Const::AudioConst::MAIN_VIEW);
 }
 
@@ -117,6 +117,11 @@ void MainView::AnimStep(float dt) {
             isStartAnimZoomOut = !isStartAnimZoomOut;
         }
     }
+}
+
+bool MainView::AcceptsTouches() const {
+    const Engine::Node* m = mask.Get();
+    return IsOpen() && !startZoomRunning && !(m && m->ActiveSelf());
 }
 
 void MainView::OnBtnStartDown() {

@@ -49,6 +49,8 @@ public:
 
     /// One frame of the sway and pulse loop (dt: frame time, seconds).
     void AnimStep(float dt);
+    /// Open, and start not pressed yet (the mask then covers everything).
+    bool AcceptsTouches() const override;
     /// Whether the start-button zoom is running.
     bool IsStartZoomRunning() const { return startZoomRunning; }
 

@@ -47,12 +47,13 @@ SceneController::~SceneController() {
         Scene::CameraManager::Instance().UnBind(
             GameEvent::CAMERA_POS_CHANGED,
             EventObjectHandler::Make(this, &SceneController::OnCameraPosChange));
-    DestroyView(loadingView);
-    DestroyView(mainView);
-    DestroyView(promoView);
-    DestroyView(mapView);
-    DestroyView(gameView);
-    DestroyView(validationView);
+    // The screens' copies go with the world; the views only let go of their loaders and handlers.
+    loadingView.reset();
+    mainView.reset();
+    promoView.reset();
+    mapView.reset();
+    gameView.reset();
+    validationView.reset();
     if (scene && scene->clr == this) scene->SetController(nullptr);
 }
 
@@ -259,9 +260,9 @@ bool SceneController::PlaceReady() const {
 
 bool SceneController::IsReady() const {
     if (loadingView) return false;
-    if (IsPlace(sceneType)) return scene->isGameStart && scene->canTouch;
     const BaseView* view = CurrentView();
-    return view && view->IsOpen();
+    if (IsPlace(sceneType)) return scene->isGameStart && scene->canTouch && view && view->AcceptsTouches();
+    return view && view->AcceptsTouches();
 }
 
 BaseView* SceneController::CurrentView() const {
