@@ -25,6 +25,7 @@
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
 #include "game/data/SaveManager.h"
+#include "game/mapscreen/MapView.h"
 #include "game/resources/AssetBundleManager.h"
 #include "game/screens/SceneController.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         Engine::RegisterUiComponents();
         Engine::RegisterAudioComponents();
         Game::Components::RegisterMotionComponents();
+        Game::MapScreen::RegisterMapView();
         App::ScriptRunner runner;
         App::Harness harness(runner, world);
         // The screen controller ends the start-up chain; --place N makes it open place N (behind the
