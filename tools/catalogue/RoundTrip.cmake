@@ -57,5 +57,20 @@ endforeach()
 if(EXISTS ${WORK}/bad/item.bytes)
   message(FATAL_ERROR "a refused source still wrote item.bytes")
 endif()
+
+# With a models folder, an entry whose model has no template is refused, naming the file and the
+# entry; template names are matched without regard to case (template bundles are lower-case).
+file(MAKE_DIRECTORY ${WORK}/models)
+file(WRITE ${WORK}/models/chair.json "{}")
+run(FALSE ${TOOL} compile --out ${WORK}/m --models ${WORK}/models ${FIXTURES}/catalogue.json)
+string(FIND "${run_err}" "catalogue.json: item 1002 \"girl\": model \"Girl\" has no template prefabs/model/girl"
+  found)
+string(FIND "${run_err}" "item 1001" chair_found)
+if(run_rc EQUAL 0 OR found EQUAL -1 OR NOT chair_found EQUAL -1 OR EXISTS ${WORK}/m/item.bytes)
+  message(FATAL_ERROR "a model without a template was not refused as expected (${run_rc}): ${run_err}")
+endif()
+file(WRITE ${WORK}/models/girl.json "{}")
+run(TRUE ${TOOL} compile --out ${WORK}/m --models ${WORK}/models ${FIXTURES}/catalogue.json)
+
 list(LENGTH cases n)
-message(STATUS "catalogue compiler: round trip, truncation and ${n} refusals checked")
+message(STATUS "catalogue compiler: round trip, truncation, ${n} refusals and the model check done")

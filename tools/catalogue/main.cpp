@@ -1,13 +1,17 @@
 // zorvo-catalogue: compiles the readable catalogue into the binary files of the configuration
 // bundle, and turns binary files back into the readable form for inspection.
 //
-//   zorvo-catalogue compile --out DIR SOURCE.json...     writes DIR/item.bytes and DIR/compose.bytes
+//   zorvo-catalogue compile --out DIR [--models DIR] SOURCE.json...
+//                                                        writes DIR/item.bytes and DIR/compose.bytes;
+//                                                        with --models, every model an entry names
+//                                                        must have its template in that folder
 //   zorvo-catalogue decompile DIR [-o FILE]              reads DIR/item.bytes and DIR/compose.bytes
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,7 @@ using Game::Data::CatalogueSourceError;
 namespace {
 
 const char* USAGE =
-    "usage: zorvo-catalogue compile --out DIR SOURCE.json...\n"
+    "usage: zorvo-catalogue compile --out DIR [--models DIR] SOURCE.json...\n"
     "       zorvo-catalogue decompile DIR [-o FILE]\n";
 
 bool ReadFile(const fs::path& path, std::vector<uint8_t>& out) {
@@ -47,12 +51,49 @@ bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes
     return !ec;
 }
 
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
+// The bundle paths below "prefabs/model/" that the templates in dir become (lower-cased relative
+// paths without ".json", as the content build names template bundles).
+std::set<std::string> ModelTemplates(const fs::path& dir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        fs::path rel = fs::relative(it->path(), dir, ec).replace_extension();
+        names.insert(Lower(rel.generic_string()));
+    }
+    return names;
+}
+
+// Every entry whose model has no template is refused: the game would ask for a bundle that is not
+// there and the item would never appear. Entries without a model load nothing and are left alone.
+void CheckModels(const Catalogue& catalogue, const std::vector<std::string>& fileOfItem,
+                 const fs::path& dir) {
+    std::set<std::string> models = ModelTemplates(dir);
+    std::string problems;
+    for (size_t i = 0; i < catalogue.items.size(); ++i) {
+        const auto& item = catalogue.items[i];
+        if (item.model.empty() || models.count(Lower(item.model))) continue;
+        problems += (problems.empty() ? "" : "\nzorvo-catalogue: ") + fileOfItem[i] + ": item " +
+                    std::to_string(item.id) + " \"" + item.name + "\": model \"" + item.model +
+                    "\" has no template prefabs/model/" + Lower(item.model) + " in " + dir.string();
+    }
+    if (!problems.empty()) throw CatalogueSourceError(problems);
+}
+
 int Compile(const std::vector<std::string>& args) {
-    std::string outDir;
+    std::string outDir, modelsDir;
     std::vector<std::string> sources;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size())
             outDir = args[++i];
+        else if (args[i] == "--models" && i + 1 < args.size())
+            modelsDir = args[++i];
         else
             sources.push_back(args[i]);
     }
@@ -61,6 +102,7 @@ int Compile(const std::vector<std::string>& args) {
         return 2;
     }
     Catalogue catalogue;
+    std::vector<std::string> fileOfItem;  // the source of each record, for messages
     try {
         for (const auto& src : sources) {
             std::vector<uint8_t> text;
@@ -75,8 +117,10 @@ int Compile(const std::vector<std::string>& args) {
                 }
             }
             CatalogueSource::Add(catalogue, doc, src);
+            fileOfItem.resize(catalogue.items.size(), src);
         }
         CatalogueSource::Validate(catalogue);
+        if (!modelsDir.empty()) CheckModels(catalogue, fileOfItem, modelsDir);
     } catch (const CatalogueSourceError& e) {
         std::fprintf(stderr, "zorvo-catalogue: %s\n", e.what());
         return 1;
