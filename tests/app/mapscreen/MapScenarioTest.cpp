@@ -1,0 +1,100 @@
+// The town map in the real executable on the test content: from the start screen to the map, into
+// a place and back, and the reset button's effect on the saved store.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+const std::string BIN = std::string(ZORVO_BINARY_DIR);
+
+std::string TempPath(const std::string& name) {
+    return testing::TempDir() + "zorvo_map_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+    return nlohmann::json::parse(Read(path), nullptr, false);
+}
+
+const std::string STORE = TempPath("store.db");
+
+std::string Game() {
+    return BIN + "/app/zorvotown --headless --fixed-dt 0.0166667 --seed 1 --assets " + BIN +
+           "/tests/content/assets --store " + STORE;
+}
+
+int Play(const std::string& script) {
+    std::string path = TempPath("script.txt");
+    std::ofstream(path) << script;
+    int status = std::system((Game() + " --script " + path + " 2>/dev/null").c_str());
+    std::remove(path.c_str());
+    return status;
+}
+
+nlohmann::json Store() {
+    std::string out = TempPath("store.json");
+    std::system((Game() + " --dump-store > " + out + " 2>/dev/null").c_str());
+    nlohmann::json j = ReadJson(out);
+    std::remove(out.c_str());
+    return j;
+}
+
+const char* TO_MAP = "ready 20\ntap @/MainView/BtnStart\nwait 2\nready 20\n";
+}  // namespace
+
+TEST(MapScenario, APlaceFromTheMapIsKeptByAnEarlyReleaseAndErasedByAFullHold) {
+    std::remove(STORE.c_str());
+    std::string map = TempPath("map.json"), place = TempPath("place.json"), back = TempPath("back.json"),
+                switched = TempPath("switched.json");
+    // The map, place D (place 2), back to the map; the reset let go early; then place D again with
+    // the reset pressed while the switch runs.
+    std::string visit =
+        std::string(TO_MAP) + "dump " + map +
+        "\n"
+        "tap @/MapView/ScrollView/Area/BtnLight\n"
+        "tap @/MapView/ScrollView/Area/BtnSceneD\nwait 1\nready 20\ndump " +
+        place +
+        "\n"
+        "tap @/GameView/BtnBack\nwait 1\nready 20\n"
+        "hold @/MapView/BtnReset 0.6\nwait 1\ndump " +
+        back +
+        "\n"
+        "tap @/MapView/ScrollView/Area/BtnSceneD\nhold @/MapView/BtnReset 1.2\nready 20\ndump " +
+        switched + "\nquit\n";
+    ASSERT_EQ(Play(visit), 0);
+    nlohmann::json m = ReadJson(map), p = ReadJson(place), b = ReadJson(back), s = ReadJson(switched);
+    ASSERT_TRUE(m.is_object() && p.is_object() && b.is_object() && s.is_object());
+    EXPECT_EQ(m["screen"], "MAP_VIEW");
+    EXPECT_EQ(p["screen"], "SCENE_2");
+    EXPECT_GT(p["items"].size(), 0u);
+    EXPECT_EQ(b["screen"], "MAP_VIEW");
+    EXPECT_EQ(s["screen"], "SCENE_2");
+    nlohmann::json kept = Store();
+    EXPECT_TRUE(kept.contains("map2"));
+    EXPECT_EQ(kept["mapViewLampOpen"], 1);
+
+    // Held for the full second: every place goes, the format and the lamp stay.
+    ASSERT_EQ(Play(std::string(TO_MAP) + "hold @/MapView/BtnReset 1.2\nwait 3\nquit\n"), 0);
+    nlohmann::json cleared = Store();
+    ASSERT_TRUE(cleared.is_object());
+    EXPECT_EQ(cleared.size(), 2u) << cleared.dump();
+    EXPECT_EQ(cleared["gameVersion"], "1.2");
+    EXPECT_EQ(cleared["mapViewLampOpen"], 1);
+
+    for (const auto& f : {map, place, back, switched}) std::remove(f.c_str());
+    std::remove(STORE.c_str());
+}
