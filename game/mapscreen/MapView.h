@@ -96,9 +96,6 @@ public:
     void OnBtnResetExit();
     void ExitBtnReset();
 
-    /// Whether the drain routine runs (from its first frame on).
-    bool IsDraining() const { return unfillRunning; }
-
 protected:
     // What the screen asks of the rest of the game, one place each (tests record them).
     virtual void ChangeScene(Screens::SceneType type);
@@ -131,7 +128,7 @@ private:
     void OnBtnLightClick();
 
     Engine::Handle<Engine::Node> lampImage;  // "BtnLight/Image"
-    bool unfillRunning = false;
+    bool unfillRunning = false;              // the drain runs (from its first frame on): presses are refused
     std::vector<Engine::ObjectId> sunMoonAttached;
 };
 

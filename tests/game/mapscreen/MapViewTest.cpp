@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "engine/app/Application.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateSource.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
@@ -100,7 +103,8 @@ struct Map {
     std::unique_ptr<RecordingMapView> view;
     uint64_t finger = 7;
 
-    explicit Map(int w = 1280, int h = 720, int hour = 12) {
+    explicit Map(int w = 1280, int h = 720, int hour = 12,
+                 const std::function<void(Node*)>& before = nullptr) {
         platform.w = w;
         platform.h = h;
         platform.hour = hour;
@@ -112,7 +116,7 @@ struct Map {
         canvas->AddComponent<Canvas>()->screenSizeOverride = {float(w), float(h)};
         world.CreateNode("UILayer", canvas)->SetLayer(5);
         world.CreateNode("EventSystem")->AddComponent<EventSystem>();
-        Open();
+        Open(before);
     }
     ~Map() {
         if (view) view->Destroy();
@@ -122,10 +126,11 @@ struct Map {
         Input::Reset();
         SetPlatform(nullptr);
     }
-    // What the screen framework does once the template has loaded.
-    void Open() {
+    // What the screen framework does once the template has loaded; before lets a test add nodes.
+    void Open(const std::function<void(Node*)>& before = nullptr) {
         view = std::make_unique<RecordingMapView>();
         Node* copy = MapTemplate()->Instantiate(world, world.Find("Canvas/UILayer"));
+        if (before) before(copy);
         copy->SetName(MapView::VIEW_NAME);
         view->prefab = copy;
         view->transform = copy;
@@ -398,4 +403,57 @@ TEST(MapView, ResetDuringASwitchIsRefusedAndAHoldEndsWithTheScreen) {
     map.Seconds(1.0f);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "clear"), 0);
     EXPECT_EQ(RoutineScheduler::Get().Count(), 0u);
+}
+
+namespace {
+// Stands for an ambience component: remembers which node it was put on.
+class Ambience : public Component {
+public:
+    static inline std::map<std::string, std::vector<std::string>> placed;
+    std::string kind;
+    void Awake() override { placed[kind].push_back(GetNode()->Name()); }
+};
+}  // namespace
+
+TEST(MapView, TheAmbienceGoesOnActiveNodesByTheStartOfTheirNames) {
+    for (const char* kind :
+         {"MapViewCharacter", "MapViewCarManager", "MapViewCat", "MapViewClound", "MapViewSunMoon"})
+        ComponentRegistry::Register(
+            kind, [kind = std::string(kind)](const nlohmann::json&, const TemplateContext&) {
+                auto c = std::make_unique<Ambience>();
+                c->kind = kind;
+                return std::unique_ptr<Component>(std::move(c));
+            });
+    Ambience::placed.clear();
+    Map map(1280, 720, 20, [](Node* copy) {
+        Node* area = copy->Find("ScrollView/Area");
+        World& w = copy->GetWorld();
+        w.CreateNode("CharacterWaving", area);
+        Node* street = w.CreateNode("Street", area);
+        w.CreateNode("Cars", street);
+        w.CreateNode("CatOnRoof", street);
+        w.CreateNode("Clound2", area);
+        w.CreateNode("CharacterAsleep", area)->SetActive(false);  // inactive: left alone
+        w.CreateNode("Carsten", area);                            // "Cars" starts its name
+    });
+    auto& placed = Ambience::placed;
+    EXPECT_EQ(placed["MapViewCharacter"], (std::vector<std::string>{"CharacterWaving"}));
+    EXPECT_EQ(placed["MapViewCarManager"], (std::vector<std::string>{"Cars", "Carsten"}));
+    EXPECT_EQ(placed["MapViewCat"], (std::vector<std::string>{"CatOnRoof"}));
+    EXPECT_EQ(placed["MapViewClound"], (std::vector<std::string>{"Clound2"}));
+    EXPECT_EQ(placed["MapViewSunMoon"], (std::vector<std::string>{"Moon"}));  // 20:00, night
+}
+
+TEST(MapView, AMapWithoutItsNodesStillOpensAndLeavesWithoutHarm) {
+    Map map(1280, 720, 12, [](Node* copy) {
+        for (Node* c : std::vector<Node*>(copy->Children())) copy->GetWorld().DestroyImmediate(c);
+    });
+    EXPECT_TRUE(map.view->btns.empty());
+    map.view->OnBtnResetDown();
+    map.Seconds(1.5f);
+    map.view->OnBtnResetUp();
+    map.view->IsSunVisibled(false);
+    map.view->OnScrollRectValueChange({-5, 0});
+    map.Seconds(3.0f);
+    EXPECT_EQ(map.view->Count("clear"), 1);  // the hold still counts without a ring to show it
 }
