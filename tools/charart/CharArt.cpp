@@ -106,8 +106,13 @@ std::map<std::string, std::string> Resolve(const json& merged, const json& fragm
         }
         values[k] = text;
     }
-
-    return values;
+    // A plain value may be made of others ("{{front}}"): filled once everything else is known.
+    std::map<std::string, std::string> filled = values;
+    for (auto& [k, v] : values)
+        if (v.find("{{") != std::string::npos && merged.contains(k) && !merged[k].is_array() &&
+            !(merged[k].is_string() && merged[k].get<std::string>().rfind("@", 0) == 0))
+            filled[k] = Fill(v, values, where + " value \"" + k + "\"");
+    return filled;
 }
 
 }  // namespace

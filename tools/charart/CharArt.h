@@ -10,7 +10,9 @@
 //                "nodes": ["Model/Body/Tops/{id}"],         library nodes that carry the sprite
 //                "sharedNodes": ["Model/Body/Head/Face/Eye/{name}"],  for named entries (optional)
 //                "pos": [x, y] or [x, y, z],                the nodes' local position [0, 0]
-//                "when": "key"}],                           only for entries where key is not "" / false / 0
+//                "when": "key",                             only for entries where key is not "" / false / 0
+//                "values": {...}}],                         values of this piece only; "{{key}}" in a
+//                                                           value is filled from the others
 //    "entries": [{"id": 5, "values": {...}}, {"name": "Close", "values": {...}}]}
 //
 // A colour value ("#rrggbb" or a palette name of the town's style) also gives KEY_shade (12 % darker)
