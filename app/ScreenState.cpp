@@ -6,7 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/Client.h"
 #include "game/scene/Scene.h"
-#include "game/scene/StorageBoxStub.h"
+#include "game/scene/StorageBox.h"
 #include "game/screens/SceneController.h"
 
 namespace App {

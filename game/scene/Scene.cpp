@@ -21,7 +21,7 @@
 #include "game/scene/CameraManager.h"
 #include "game/scene/DepthManager.h"
 #include "game/scene/Map.h"
-#include "game/scene/StorageBoxStub.h"
+#include "game/scene/StorageBox.h"
 
 namespace Game::Scene {
 
@@ -162,7 +162,7 @@ void Scene::OnCharacterResLoadComplete(Core::BaseEvent&) {
         MapLoadComplete();
         return;
     }
-    storageBox = std::make_unique<StorageBoxStub>();
+    storageBox = std::make_unique<StorageBox>();
     storageBox->Bind(LoadEvent::LOAD_COMPLETE,
                      EventObjectHandler::Make(this, &Scene::OnStorageBoxLoadComplete));
     storageBox->Init();
@@ -367,7 +367,7 @@ void Scene::InitItems() {
         ChangeSunLight(0);
         SetSunMoonEnviroment(false);
     }
-    if (storageBox) storageBox->InitStorageBoxItems(LiveItems());
+    if (storageBox) storageBox->InitStorageBoxItems();
     SortRoots();
 }
 

@@ -39,7 +39,7 @@ class ResourceLoader;
 namespace Game::Scene {
 
 class Map;
-class StorageBoxStub;
+class StorageBox;
 
 /// What the scene tells the screen that drives it.
 class ISceneController {
@@ -68,7 +68,7 @@ public:
     ~Scene() override;
 
     std::unique_ptr<Map> map;                     ///< the place's background; none between visits
-    std::unique_ptr<StorageBoxStub> storageBox;   ///< the drawer of this visit; none between visits
+    std::unique_ptr<StorageBox> storageBox;       ///< the drawer of this visit; none between visits
     Data::SceneModel* model = nullptr;            ///< the catalogue and archive model
     Data::MapData mapData;                        ///< the place's configuration record
     Engine::Handle<BaseItem> sun;                 ///< the place's sun item, if any

@@ -18,7 +18,7 @@
 #include "game/resources/AudioManager.h"
 #include "game/scene/CameraManager.h"
 #include "game/scene/Scene.h"
-#include "game/scene/StorageBoxStub.h"
+#include "game/scene/StorageBox.h"
 
 namespace Game::Scene {
 

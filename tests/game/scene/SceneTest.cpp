@@ -21,7 +21,7 @@
 #include "game/scene/CameraManager.h"
 #include "game/scene/DepthManager.h"
 #include "game/scene/Map.h"
-#include "game/scene/StorageBoxStub.h"
+#include "game/scene/StorageBox.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "game/items/BaseItem.h"
 #include "game/scene/CameraManager.h"
 #include "game/scene/Scene.h"
-#include "game/scene/StorageBoxStub.h"
+#include "game/scene/StorageBox.h"
 #include "game/scene/TouchEventData.h"
 
 using Engine::TouchPhase;
@@ -168,8 +168,8 @@ TEST_F(SceneTouch, PickingPrefersTouchableItemsAndFallsBackToTheFirstFound) {
 }
 
 TEST_F(SceneTouch, DrawerAreaTakesOnlyItsCharactersAndScrollsUntilTheFingerLeaves) {
-    scene.storageBox = std::make_unique<Game::Scene::StorageBoxStub>();
-    scene.storageBox->Init();
+    scene.storageBox = std::make_unique<Game::Scene::StorageBox>();
+    scene.storageBox->Build(nullptr);
     Area("Area", Game::Const::LayerConst::STORAGE_BOX, 26, 5, 2, 10);
     RecordingItem* sceneCup = Item(0, true, 26, 5, 0.5f);
     RecordingItem* character = Item(1, true, 26, 3, 0.2f, Game::Const::GameConst::LAYER_STORAGE_BOX);
@@ -207,8 +207,8 @@ TEST_F(SceneTouch, DrawerAreaTakesOnlyItsCharactersAndScrollsUntilTheFingerLeave
 }
 
 TEST_F(SceneTouch, DrawerButtonsStartTheSlideAndStopTheRightEdgeScroll) {
-    scene.storageBox = std::make_unique<Game::Scene::StorageBoxStub>();
-    scene.storageBox->Init();
+    scene.storageBox = std::make_unique<Game::Scene::StorageBox>();
+    scene.storageBox->Build(nullptr);
     Engine::Node* button = Area("Open", Game::Const::LayerConst::STORAGE_BOX_BTN, 28, 8, 1, 1);
     Frame({Down(1, Screen(28, 8))});
     EXPECT_TRUE(scene.touchEvtDatas[0].isClickSBBtn);
