@@ -761,8 +761,9 @@ void Scene::SaveMapArchive() {
     model->SaveArchiveData(map->mapId, list, CameraManager::Instance().GetPosition().x, model->maxItemIndex);
 }
 
-void Scene::OnCameraChange(float x) {
-    if (storageBox) storageBox->SetPositionX(x);
+void Scene::OnCameraChange(float) {
+    // The event carries the camera's share of its range; the drawer follows the camera's x.
+    if (storageBox) storageBox->SetPositionX(CameraManager::Instance().GetPosition().x);
 }
 
 void Scene::ClearScene() {
