@@ -1,5 +1,6 @@
 // The real executable, headless, on the test content set: the start-up chain (bundle manager, then
-// the catalogue parse) reaches its end, and without a catalogue bundle it stops where it must.
+// the catalogue parse) reaches its end and the start screen opens; without a catalogue bundle it stops
+// where it must.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,9 +25,9 @@ struct GameRun {
     nlohmann::json dump;
 };
 
-GameRun Play(const std::string& assets, int frames) {
+GameRun Play(const std::string& assets, const std::string& wait) {
     std::string script = TempPath("script.txt"), dump = TempPath("dump.json"), store = TempPath("store.db");
-    std::ofstream(script) << "frames " << frames << "\ndump " << dump << "\n";
+    std::ofstream(script) << wait << "\ndump " << dump << "\n";
     std::string cmd = BIN + "/app/zorvotown --headless --fixed-dt 0.0166667 --seed 3 --assets " + assets +
                       " --store " + store + " --script " + script + " 2>/dev/null";
     GameRun r;
@@ -43,15 +44,16 @@ GameRun Play(const std::string& assets, int frames) {
 }  // namespace
 
 TEST(StartupScenario, TheChainReachesItsEndOnTheTestContent) {
-    GameRun r = Play(BIN + "/tests/content/assets", 120);
+    // The chain ends by opening the start screen behind the loading screen, which then fades away.
+    GameRun r = Play(BIN + "/tests/content/assets", "ready 10");
     EXPECT_EQ(0, r.status);
     ASSERT_TRUE(r.dump.is_object());
+    EXPECT_EQ("MAIN_VIEW", r.dump["screen"]);
     EXPECT_EQ(false, r.dump["loading"]);
-    EXPECT_EQ(120, r.dump["frame"]);
 }
 
 TEST(StartupScenario, WithoutAConfigurationBundleStartUpStopsButTheGameRuns) {
-    GameRun r = Play(TempPath("no-assets"), 60);
+    GameRun r = Play(TempPath("no-assets"), "frames 60");
     EXPECT_EQ(0, r.status);
     ASSERT_TRUE(r.dump.is_object());
     EXPECT_EQ(true, r.dump["loading"]);
