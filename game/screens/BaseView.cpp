@@ -67,7 +67,9 @@ void BaseView::OnLoadComplete(Core::BaseEvent& evt) {
     Engine::World* world = Engine::World::Current();
     if (!tmpl) {
         Engine::Log::Error("screen " + viewName + ": " + prefabPath + " holds no template");
-    } else if (parent && world && !prefab) {
+    } else if (!parent || !world) {
+        Engine::Log::Error("screen " + viewName + " has nowhere to go: no interface layer");
+    } else if (!prefab) {
         Engine::Node* node = tmpl->Instantiate(*world, parent.Get());
         node->SetName(viewName);
         prefab = node;
