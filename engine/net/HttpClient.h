@@ -46,7 +46,8 @@ public:
     bool IsDone();
     /// Done with a transfer that completed and a status from 200 to 299.
     bool Succeeded() const { return done_ && error_.empty(); }
-    /// The HTTP status of the answer; 0 when no answer came (refused, timed out, garbage).
+    /// The HTTP status of the answer; 0 when no status line came (refused, garbage, a timeout before
+    /// the answer began).
     long Status() const { return status_; }
     /// The bytes of the answer's body (also kept for a failed status such as 404).
     const std::vector<uint8_t>& Body() const { return body_; }
