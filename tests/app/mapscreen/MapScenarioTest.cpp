@@ -53,6 +53,13 @@ nlohmann::json Store() {
     return j;
 }
 
+// World x of the item with archive index 20000000 (a ball of place 2 of the test content).
+double BallX(const nlohmann::json& dump) {
+    for (const auto& item : dump["items"])
+        if (item["index"] == 20000000) return item["x"].get<double>();
+    return -1000;
+}
+
 const char* TO_MAP = "ready 20\ntap @/MainView/BtnStart\nwait 2\nready 20\n";
 }  // namespace
 
@@ -60,21 +67,20 @@ TEST(MapScenario, APlaceFromTheMapIsKeptByAnEarlyReleaseAndErasedByAFullHold) {
     std::remove(STORE.c_str());
     std::string map = TempPath("map.json"), place = TempPath("place.json"), back = TempPath("back.json"),
                 switched = TempPath("switched.json");
-    // The map, place D (place 2), back to the map; the reset let go early; then place D again with
-    // the reset pressed while the switch runs.
-    std::string visit =
-        std::string(TO_MAP) + "dump " + map +
-        "\n"
-        "tap @/MapView/ScrollView/Area/BtnLight\n"
-        "tap @/MapView/ScrollView/Area/BtnSceneD\nwait 1\nready 20\ndump " +
-        place +
-        "\n"
-        "tap @/GameView/BtnBack\nwait 1\nready 20\n"
-        "hold @/MapView/BtnReset 0.6\nwait 1\ndump " +
-        back +
-        "\n"
-        "tap @/MapView/ScrollView/Area/BtnSceneD\nhold @/MapView/BtnReset 1.2\nready 20\ndump " +
-        switched + "\nquit\n";
+    // The map, place D (place 2) with its ball dragged away, back to the map; the reset let go
+    // early; then place D again with the reset pressed while the switch runs.
+    std::string visit = std::string(TO_MAP) +                           //
+                        "dump " + map + "\n" +                          //
+                        "tap @/MapView/ScrollView/Area/BtnLight\n" +    //
+                        "tap @/MapView/ScrollView/Area/BtnSceneD\n" +   //
+                        "wait 1\nready 20\ndump " + place + "\n" +      //
+                        "drag @#20000000 700 615 0.5\nwait 1\n" +       //
+                        "tap @/GameView/BtnBack\nwait 1\nready 20\n" +  //
+                        "hold @/MapView/BtnReset 0.6\nwait 1\n" +       //
+                        "dump " + back + "\n" +                         //
+                        "tap @/MapView/ScrollView/Area/BtnSceneD\n" +   //
+                        "hold @/MapView/BtnReset 1.2\nready 20\n" +     //
+                        "dump " + switched + "\nquit\n";
     ASSERT_EQ(Play(visit), 0);
     nlohmann::json m = ReadJson(map), p = ReadJson(place), b = ReadJson(back), s = ReadJson(switched);
     ASSERT_TRUE(m.is_object() && p.is_object() && b.is_object() && s.is_object());
@@ -83,17 +89,29 @@ TEST(MapScenario, APlaceFromTheMapIsKeptByAnEarlyReleaseAndErasedByAFullHold) {
     EXPECT_GT(p["items"].size(), 0u);
     EXPECT_EQ(b["screen"], "MAP_VIEW");
     EXPECT_EQ(s["screen"], "SCENE_2");
+    // The ball moved on the first visit is where it was left on the second.
+    EXPECT_NE(BallX(s), BallX(p));
     nlohmann::json kept = Store();
     EXPECT_TRUE(kept.contains("map2"));
     EXPECT_EQ(kept["mapViewLampOpen"], 1);
 
     // Held for the full second: every place goes, the format and the lamp stay.
+    std::string fresh = TempPath("fresh.json");
     ASSERT_EQ(Play(std::string(TO_MAP) + "hold @/MapView/BtnReset 1.2\nwait 3\nquit\n"), 0);
     nlohmann::json cleared = Store();
     ASSERT_TRUE(cleared.is_object());
     EXPECT_EQ(cleared.size(), 2u) << cleared.dump();
     EXPECT_EQ(cleared["gameVersion"], "1.2");
     EXPECT_EQ(cleared["mapViewLampOpen"], 1);
+    // The next visit builds the place from its template again.
+    ASSERT_EQ(Play(std::string(TO_MAP) + "tap @/MapView/ScrollView/Area/BtnSceneD\nwait 1\nready 20\ndump " +
+                   fresh + "\nquit\n"),
+              0);
+    nlohmann::json f = ReadJson(fresh);
+    ASSERT_TRUE(f.is_object());
+    EXPECT_EQ(f["items"].size(), p["items"].size());
+    EXPECT_EQ(BallX(f), BallX(p));
+    std::remove(fresh.c_str());
 
     for (const auto& f : {map, place, back, switched}) std::remove(f.c_str());
     std::remove(STORE.c_str());
