@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
+#include "game/core/ClientConfig.h"
 #include "game/core/Constants.h"
 #include "game/resources/AssetBundleManager.h"
 
@@ -57,7 +58,10 @@ CharacterItem* CharacterItem::Of(const Engine::Node* node) {
 
 Engine::Node* CharacterItem::Variant(const std::string& path, int id) {
     Engine::Node* library = Resources::AssetBundleManager::Instance().characterResource.Get();
-    return library ? library->Find(path + std::to_string(id)) : nullptr;
+    Engine::Node* found = library ? library->Find(path + std::to_string(id)) : nullptr;
+    // An id without a variant is a look with nothing drawn (a bald head, bare feet): only a diagnostic.
+    if (!found && id != 0) Core::Trace::Log("角色部件不存在 " + path + std::to_string(id));
+    return found;
 }
 
 void CharacterItem::InstallTrigger(Engine::Node* node, Trigger type, bool collisions, bool attach) {

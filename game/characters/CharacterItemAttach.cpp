@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/physics/Physics2D.h"
 #include "game/characters/CharacterItem.h"
 #include "game/core/AudioConst.h"
 #include "game/core/Constants.h"
@@ -260,6 +261,11 @@ void CharacterItem::TakeOffPiece(int catalogueField, int currentId, Engine::Vec2
     BaseItem* made = scene->CreateItem(data->id, at, Const::GameConst::LAYER_SCENE);
     if (!made) return;
     if (catalogueField == 0 && made->archiveData && body) made->archiveData->topsIconId = body->topsIconId;
+    // The rig's origin is at the feet, so a point below the character lies inside the floor: the
+    // ground is searched from where the piece appears when that point is in the ground.
+    const uint32_t ground = Engine::Physics2D::LayerMask(Const::LayerConst::GROUND);
+    if (Engine::Physics2D::OverlapPoint({dropFrom.x, dropFrom.y}, ground).collider.Get())
+        dropFrom = {at.x, at.y, dropFrom.z};
     made->DropDown(dropFrom, false);
 }
 
@@ -276,7 +282,10 @@ bool CharacterItem::ChangeTops(BaseItem* tops) {
     if (worn) {
         worn->SetPosition(p.x, p.y + SIT_Y_GAP);
         ReleaseAttachItem(worn);
-        worn->DropDown(dropFrom, false);
+        const uint32_t ground = Engine::Physics2D::LayerMask(Const::LayerConst::GROUND);
+        const bool inGround =
+            Engine::Physics2D::OverlapPoint({dropFrom.x, dropFrom.y}, ground).collider.Get();
+        worn->DropDown(inGround ? Engine::Vec3{p.x, p.y + SIT_Y_GAP, p.z} : dropFrom, false);
     } else {
         TakeOffPiece(0, body->topsId, {p.x, p.y + SIT_Y_GAP}, dropFrom);
     }

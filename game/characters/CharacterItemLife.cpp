@@ -1,5 +1,6 @@
 // The character's drops (drawer, seats, beds), touches, per-frame life (blinking, hair, illness,
 // limb swing) and its saved keys.
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
 #include "game/characters/CharacterItem.h"
 #include "game/core/Constants.h"
 #include "game/data/ArchiveCodec.h"
@@ -159,12 +161,23 @@ void CharacterItem::SetComponentTriggerEnabled(bool enabled) {
 void CharacterItem::ResetState() {
     BaseItem::ResetState();
     Items::IItemScene* scene = Items::IItemScene::Current();
-    if (!archiveData || !scene || archiveData->mapId == 0 || archiveData->mapId != scene->GetMapId()) return;
     Engine::Node* n = GetNode();
-    if (!n) return;
+    if (!archiveData || !scene || !n) return;
+    if (archiveData->mapId != 0 && archiveData->mapId == scene->GetMapId()) {
+        const Engine::Vec3 p = n->Position();
+        n->SetPosition({archiveData->mapX, archiveData->mapY, p.z});
+        SetArchiveDataPosition({archiveData->mapX, archiveData->mapY});
+    }
+    // A character free in the place stands on the ground: one whose seat or bed is gone would
+    // otherwise hang where it sat or lay.
+    if (parentItem || archiveData->layer != Const::GameConst::LAYER_SCENE) return;
     const Engine::Vec3 p = n->Position();
-    n->SetPosition({archiveData->mapX, archiveData->mapY, p.z});
-    SetArchiveDataPosition({archiveData->mapX, archiveData->mapY});
+    const uint32_t ground = Engine::Physics2D::LayerMask(Const::LayerConst::GROUND);
+    if (Engine::Physics2D::OverlapPoint({p.x, p.y - 0.02f}, ground).collider.Get()) return;  // on its feet
+    Engine::Hit2D hit = Engine::Physics2D::Raycast({p.x, p.y}, {0, -1}, 20, ground);
+    if (!hit.collider.Get()) return;
+    n->SetPosition({p.x, hit.point.y, p.z});
+    SetArchiveDataPosition({p.x, hit.point.y});
 }
 
 // ---------------------------------------------------------------- frame step

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/core/Constants.h"
+#include "game/data/SceneModel.h"
 #include "game/scene/TouchEventData.h"
 #include "CharacterFixture.h"
 
@@ -349,13 +350,66 @@ TEST_F(CharacterItemTest, ItBlinksEverySevenToTwelveSeconds) {
 TEST_F(CharacterItemTest, BackInItsPlaceItStandsWhereItWasLeft) {
     CharacterItem* c = MakeCharacter(22001, 0, 0);
     c->archiveData->mapX = 3.5f;
-    c->archiveData->mapY = 0.25f;
+    c->archiveData->mapY = 0;
     c->archiveData->mapId = place->mapId + 1;  // another place's character stays put
     c->ResetState();
     EXPECT_NEAR(Pos(c).x, 0, 1e-4);
     c->archiveData->mapId = place->mapId;
     c->ResetState();
     EXPECT_NEAR(Pos(c).x, 3.5f, 1e-4);
-    EXPECT_NEAR(Pos(c).y, 0.25f, 1e-4);
+    EXPECT_NEAR(Pos(c).y, 0, 1e-4);
     EXPECT_FLOAT_EQ(c->archiveData->x, 3.5f);
+}
+
+TEST_F(CharacterItemTest, DressingTakesTheOldPieceOffAsAnItemThatFalls) {
+    auto& catalogue = Game::Data::SceneModel::Instance().itemConfig;
+    const auto saved = catalogue;
+    catalogue = place->catalogue;
+    CharacterItem* c = MakeCharacter(22001, 0, 0);
+    Engine::Node* b = c->model->Find("Body");
+    auto made = [&](int id) {
+        int n = 0;
+        for (BaseItem* i : place->items)
+            if (i && i->ItemId() == id) ++n;
+        return n;
+    };
+
+    BaseItem* blue = Make(22030, 3, 0);
+    EXPECT_TRUE(c->ChangeTops(blue));
+    EXPECT_EQ(SpriteName(b->Find("Tops")), "tops_2");
+    EXPECT_EQ(SpriteName(b->Find("Tops/Icon")), "tops_icon_7");
+    EXPECT_EQ(blue->parentItem.Get(), c);
+    EXPECT_EQ(blue->attachType, AttachType::Wear);
+    EXPECT_EQ(blue->GetNode()->Parent(), b);
+    EXPECT_EQ(made(22032), 1);  // the red top it wore before, as an item
+
+    // A whole-body outfit takes the worn top, the pants and the shoes off.
+    BaseItem* dress = Make(22031, 3, 0);
+    c->ChangeTops(dress);
+    EXPECT_FALSE(blue->parentItem);
+    EXPECT_EQ(made(22033), 1);
+    EXPECT_EQ(made(22034), 1);
+    EXPECT_EQ(SpriteName(b->Find("Tops")), "tops_34");
+    EXPECT_EQ(SpriteName(b->Find("Pants")), "");
+    EXPECT_EQ(SpriteName(b->Find("LeftLeg/UpperLeg/LowerLeg/Shoe")), "");
+    EXPECT_EQ(c->archiveData->pantsId, 0);
+    Frames(120);
+    for (BaseItem* i : place->items)
+        if (i->ItemId() == 22032 || i->ItemId() == 22033 || i->ItemId() == 22034 || i == blue) {
+            EXPECT_NEAR(i->GetNode()->Position().y, 0, 0.01f) << i->ItemId();
+        }
+    catalogue = saved;
+}
+
+TEST_F(CharacterItemTest, AFreeCharacterWhoseSeatIsGoneStandsOnTheGround) {
+    CharacterItem* c = MakeCharacter(22001, 2, 1.7f);  // where it lay on a bed that is no more
+    c->ResetState();
+    EXPECT_NEAR(Pos(c).y, 0, 1e-4);
+    EXPECT_NEAR(c->archiveData->y, 0, 1e-4);
+    // One on its feet stays where it is.
+    CharacterItem* d = MakeCharacter(22001, 4, 0);
+    c->ResetState();
+    d->ResetState();
+    EXPECT_NEAR(Pos(d).y, 0, 1e-4);
+    EXPECT_NEAR(Pos(d).x, 4, 1e-4);
 }
