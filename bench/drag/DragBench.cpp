@@ -1,4 +1,4 @@
-// One full drag on a place of 300 items, through the real frame loop on the test content: a finger
+// One full drag on a place of 300 items, through the real frame loop on the touch test place: a finger
 // goes down on a cup, moves over 60 frames to a table and lets go, and the drop searches the surfaces.
 // Reported: the time of one frame of the drag, averaged over the 62 frames (down, 60 moves, up).
 #include <benchmark/benchmark.h>
@@ -39,6 +39,8 @@ struct DragPlace {
     std::unique_ptr<Engine::World> world;
     std::unique_ptr<Engine::Application> app;
     std::string storePath;
+    std::string workPath;    ///< scratch folder of the assets copy
+    std::string assetsPath;  ///< the assets the run opens
     std::string error;
     Engine::Handle<Game::Items::BaseItem> cup;
     Engine::Handle<Game::Items::BaseItem> table;
@@ -50,7 +52,8 @@ struct DragPlace {
         options.headless = true;
         if (!platform.Init(options, error)) return;
         Engine::SetPlatform(&platform);
-        Game::Core::ClientConfig::ROOT_PATH = std::string(ZORVO_BINARY_DIR) + "/tests/content/assets/";
+        if (!MakeAssets()) return;
+        Game::Core::ClientConfig::ROOT_PATH = assetsPath + "/";
         storePath = (std::filesystem::temp_directory_path() /
                      ("zorvo_bench_drag_" + std::to_string(getpid()) + ".db"))
                         .string();
@@ -71,7 +74,7 @@ struct DragPlace {
         App::MainScene::Build(*world);
         auto& scene = Game::Scene::Scene::Instance();
         if (!FramesUntil([&] { return scene.isGameStart && scene.canTouch; }, 1200)) {
-            error = "the touch test place did not open (build zorvo_content_test)";
+            error = "the touch test place did not open";
             return;
         }
         // 300 items across the place's first screen: tables with cups on the floor between them.
@@ -84,6 +87,44 @@ struct DragPlace {
         for (int i = 0; i < 30; ++i) app->RunFrame();
         if (!cup || !table) error = "the cup or the table could not be made";
     }
+    /// A private copy of the test content with the touch place (tests/scenarios/drag_place.json)
+    /// packed as place 6, the same place the drag scenarios play on.
+    bool MakeAssets() {
+        namespace fs = std::filesystem;
+        const std::string bin = ZORVO_BINARY_DIR;
+        workPath = (fs::temp_directory_path() / ("zorvo_bench_drag_" + std::to_string(getpid()))).string();
+        assetsPath = workPath + "/assets";
+        std::error_code ec;
+        fs::remove_all(workPath, ec);
+        fs::create_directories(workPath, ec);
+        fs::copy(bin + "/tests/content/assets", assetsPath, fs::copy_options::recursive, ec);
+        if (ec) {
+            error = "the test content could not be copied (build zorvo_content_test): " + ec.message();
+            return false;
+        }
+        const std::string tool = bin + "/tools/bundle/zorvo-bundle";
+        const std::string atlases = bin + "/content/test/atlas/";
+        std::string pack = tool + " pack --name prefabs/map/map6 --out " + assetsPath + "/prefabs/map/map6" +
+                           " --template " + std::string(ZORVO_TEST_DATA_DIR) +
+                           "/../scenarios/drag_place.json";
+        for (const char* family : {"testtouch", "testplace", "testitems"})
+            pack +=
+                std::string(" --dep assets/sprite/") + family + " --sprites " + atlases + family + ".atlas";
+        std::string manifest = tool + " manifest --out " + assetsPath + "/manifest";
+        for (const auto& e : fs::recursive_directory_iterator(assetsPath)) {
+            const std::string path = e.path().string();
+            if (e.is_regular_file() && e.path().filename() != "manifest" &&
+                path.find("/Audio/") == std::string::npos && e.path().extension() != ".mp4")
+                manifest += " " + path;
+        }
+        if (std::system((pack + " > /dev/null").c_str()) != 0 ||
+            std::system((manifest + " > /dev/null").c_str()) != 0) {
+            error = "the touch place could not be packed";
+            return false;
+        }
+        return true;
+    }
+
     ~DragPlace() {
         if (world) {
             Game::Scene::Scene::Instance().StopGame();
@@ -98,6 +139,7 @@ struct DragPlace {
         platform.Shutdown();
         std::error_code ec;
         if (!storePath.empty()) std::filesystem::remove(storePath, ec);
+        if (!workPath.empty()) std::filesystem::remove_all(workPath, ec);
     }
 
     template <class Pred>
