@@ -106,12 +106,24 @@ std::map<std::string, std::string> Resolve(const json& merged, const json& fragm
         }
         values[k] = text;
     }
-    // A plain value may be made of others ("{{front}}"): filled once everything else is known.
+    // A plain value may be made of others ("{{front}}"), which may themselves be made of others:
+    // filled until nothing changes (a few rounds at most; a loop of values is an error).
     std::map<std::string, std::string> filled = values;
-    for (auto& [k, v] : values)
-        if (v.find("{{") != std::string::npos && merged.contains(k) && !merged[k].is_array() &&
-            !(merged[k].is_string() && merged[k].get<std::string>().rfind("@", 0) == 0))
-            filled[k] = Fill(v, values, where + " value \"" + k + "\"");
+    for (int round = 0;; ++round) {
+        bool changed = false;
+        for (auto& [k, v] : filled) {
+            if (v.find("{{") == std::string::npos || !merged.contains(k) || merged[k].is_array() ||
+                (merged[k].is_string() && merged[k].get<std::string>().rfind("@", 0) == 0))
+                continue;
+            std::string next = Fill(v, filled, where + " value \"" + k + "\"");
+            if (next != v) {
+                v = next;
+                changed = true;
+            }
+        }
+        if (!changed) break;
+        if (round == 4) throw Error(where + ": values refer to each other in a loop");
+    }
     return filled;
 }
 

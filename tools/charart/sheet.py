@@ -70,6 +70,10 @@ def look_sprite(path, look, lib):
         return "tops_icon_%d" % look["topsIconId"] if look.get("topsIconId", 0) > 0 else None
     if p == "Model/Body/Tops/Back":
         return lib.get("Model/Body/Tops/%dBack" % look["topsId"])
+    # A name instead of an id shows a shared expression ("Close", "Open", "Ill").
+    for part, key in (("Face/Eye", "eyeId"), ("Face/Mouth", "mouthId"), ("Face/Brow", "browId")):
+        if p.endswith(part) and isinstance(look[key], str):
+            return lib.get("%s/%s" % (p, look[key]))
     if p.endswith("Face/Eye"):
         return lib.get("%s/%d/Normal" % (p, look["eyeId"]))
     if p.endswith("Face/Mouth"):
@@ -94,8 +98,8 @@ def tint_of(path):
     return None
 
 
-def character(look, pics, lib, at, filters):
-    """SVG elements of one character whose feet stand at canvas point at (pixels)."""
+def character(look, pics, lib, at, filters, scale=1.0):
+    """SVG elements of one character whose feet stand at canvas point at (pixels), drawn at scale."""
     rig = json.load(open(RIG))["root"]
     items = []
     def walk(n, path, m, z, rel):
@@ -112,7 +116,7 @@ def character(look, pics, lib, at, filters):
                     items.append((z, len(items), s, cm, tint_of(p)))
             else:
                 walk(c, p, cm, z + dz, c["name"])
-    walk(rig, "", [100, 0, 0, -100, at[0], at[1]], 0, "")
+    walk(rig, "", [100 * scale, 0, 0, -100 * scale, at[0], at[1]], 0, "")
     items.sort(key=lambda t: (-t[0], t[1]))
     out = []
     for z, _, s, m, tint in items:
@@ -153,26 +157,57 @@ def main():
     RASTER = raster
     pics = pictures(raster)
     if cmd == "contact":
-        fams = sorted({os.path.relpath(p[0], raster).split(os.sep)[0] for p in pics.values()})
-        rows, y, cell = [], 10, 0
-        for fam in fams:
-            names = sorted([n for n, p in pics.items() if os.path.relpath(p[0], raster).startswith(fam + os.sep)],
-                           key=lambda s: [int(t) if t.isdigit() else t for t in __import__("re").split(r"(\d+)", s)])
-            x, rowh = 10, 0
-            rows.append('<text x="10" y="%d" font-family="sans-serif" font-size="18" fill="#5a3a22">%s</text>' % (y + 16, fam))
-            y += 24
-            for n in names:
-                png, w, h, _ = pics[n]
-                cw = max(w, 60) + 8
-                if x + cw > 1600:
-                    x, y, rowh = 10, y + rowh + 18, 0
-                rows.append('<rect x="%d" y="%d" width="%d" height="%d" fill="#f4efe6"/>' % (x, y, cw - 4, h + 4))
-                rows.append('<image href="%s" x="%d" y="%d" width="%d" height="%d"/>' % (os.path.relpath(png, RASTER), x + (cw - 4 - w) // 2, y + 2, w, h))
-                rows.append('<text x="%d" y="%d" font-family="sans-serif" font-size="10" fill="#5a3a22">%s</text>' % (x, y + h + 14, n))
-                x += cw
-                rowh = max(rowh, h + 4)
-            y += rowh + 26
-        render('<rect width="100%" height="100%" fill="#ffffff"/>' + "".join(rows), 1610, y + 10, sys.argv[3], raster)
+        lib = library()
+        base = {"headId": 1, "hairId": 0, "bodyId": 1, "topsId": 0, "topsIconId": 0, "pantsId": 0, "shoesId": 0,
+                "browId": 1, "eyeId": 1, "noseId": 1, "mouthId": 1, "featureId": 0,
+                "hairColor": "#6b4423", "bodyColor": "#ffdec2"}
+        def ids(path, shared=()):
+            found = set()
+            for n in lib:
+                if n.startswith(path):
+                    head = n[len(path):].split("/")[0]
+                    if head.isdigit():
+                        found.add(int(head))
+            return sorted(found) + list(shared)
+        # family, look field, ids, extra look values, close-up of the head
+        fams = [("skin", "bodyId", ids("Model/Body/LeftHand/UpperArm/LowerArm/") and ids("Model/Body/") , {}, False),
+                ("head", "headId", ids("Model/Body/Head/"), {}, True),
+                ("hair", "hairId", ids("Model/Body/Head/FrontHair/") or [], {}, True),
+                ("brows", "browId", ids("Model/Body/Head/Face/Brow/", ["Ill"]), {}, True),
+                ("eyes", "eyeId", ids("Model/Body/Head/Face/Eye/", ["Close", "Happy", "Ill"]), {}, True),
+                ("noses", "noseId", ids("Model/Body/Head/Face/Nose/"), {}, True),
+                ("mouths", "mouthId", ids("Model/Body/Head/Face/Mouth/", ["Open", "Ill"]), {}, True),
+                ("features", "featureId", ids("Model/Body/Head/Face/Feature/"), {}, True),
+                ("tops", "topsId", ids("Model/Body/Tops/"), {"pantsId": 1}, False),
+                ("tops prints", "topsIconId", sorted(int(n[10:]) for n in pics if n.startswith("tops_icon_")), {"topsId": 10, "pantsId": 1}, False),
+                ("pants", "pantsId", ids("Model/Body/Pants/"), {"topsId": 10}, False),
+                ("shoes", "shoesId", [0] + ids("Model/Body/LeftLeg/UpperLeg/LowerLeg/Shoe/"), {"topsId": 10, "pantsId": 9}, False)]
+        hair_ids = set(ids("Model/Body/Head/FrontHair/")) | set(ids("Model/Body/Head/BackHair/"))
+        fams[2] = ("hair", "hairId", sorted(hair_ids), {}, True)
+        filters, parts, y = {}, [], 10
+        for name, key, values, extra, close in fams:
+            parts.append('<text x="10" y="%d" font-family="sans-serif" font-size="20" fill="#5a3a22">%s</text>' % (y + 18, name))
+            y += 28
+            cw, ch, scale = (98, 96, 0.7) if close else (76, 175, 0.55)
+            per = 1580 // cw
+            for i, v in enumerate(values):
+                x0, y0 = 10 + cw * (i % per), y + (ch + 16) * (i // per)
+                look = dict(base, **extra)
+                look[key] = v
+                parts.append('<rect x="%d" y="%d" width="%d" height="%d" rx="8" fill="#f4efe6"/>' % (x0, y0, cw - 6, ch))
+                clip = "k%s%d" % (key, i)
+                parts.append('<clipPath id="%s"><rect x="%d" y="%d" width="%d" height="%d"/></clipPath><g clip-path="url(#%s)">'
+                             % (clip, x0, y0, cw - 6, ch, clip))
+                if close:
+                    # The head alone: the feet far below the cell, the head (about 2.3 up) in its middle.
+                    parts += character(look, pics, lib, (x0 + (cw - 6) / 2, y0 + ch / 2 + 228 * scale), filters, scale)
+                else:
+                    parts += character(look, pics, lib, (x0 + (cw - 6) / 2, y0 + ch - 6), filters, scale)
+                parts.append("</g>")
+                parts.append('<text x="%d" y="%d" font-family="sans-serif" font-size="11" fill="#5a3a22">%s</text>' % (x0 + 3, y0 + ch + 12, v))
+            y += (ch + 16) * ((len(values) + per - 1) // per) + 12
+        render('<rect width="100%" height="100%" fill="#ffffff"/><defs>' + "".join(filters.values()) + "</defs>" + "".join(parts),
+               1600, y + 10, sys.argv[3], raster)
     elif cmd in ("roster", "drawer"):
         lib = library()
         people = roster(sys.argv[3])
