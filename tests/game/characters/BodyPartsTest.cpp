@@ -1,4 +1,6 @@
 // The body parts and expressions, and the part triggers, on a character built from the test content.
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/characters/CharacterAnimator.h"
@@ -254,4 +256,27 @@ TEST_F(BodyPartsTest, LegTriggersHearOnlyItemBodiesAndHandsOnlyDraggedItems) {
     EXPECT_FALSE(t->HasAttachCallback());
     EXPECT_EQ(t->AttachItem(chair), nullptr);
     EXPECT_EQ(t->TriggerType(), Game::Items::PartTriggerType::WaterOutlet);
+}
+
+TEST_F(BodyPartsTest, BlownHairFluttersAndSettlesBackToItsRestPose) {
+    CharacterItem* c = MakeCharacter(22001);
+    Engine::Node* front = c->frontHair->transform.Get();
+    const Engine::Vec3 rest = c->frontHair->originalScale;
+    c->PlayBlowHairAnim();
+    bool moved = false;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        const float s = front->LocalScale().x / rest.x;
+        EXPECT_GE(s, 0.98f - 1e-4f);
+        EXPECT_LE(s, 1.02f + 1e-4f);
+        float a = front->LocalEulerZ();
+        if (a > 180) a -= 360;
+        EXPECT_LE(std::fabs(a), 2.0f + 1e-3f);
+        moved = moved || s != 1 || a != 0;
+    }
+    EXPECT_TRUE(moved);
+    c->StopBlowHairAnim();
+    Frame();
+    EXPECT_EQ(front->LocalScale(), rest);
+    EXPECT_FLOAT_EQ(front->LocalEulerZ(), 0);
 }
