@@ -178,6 +178,9 @@ void BaseItem::TouchMove(TouchEventData& data) {
 
 void BaseItem::TouchUp(TouchEventData& data) {
     if (Engine::Time::RealtimeSinceStartup() - double(touchDownTime) < QUICK_TOUCH_TIME) QuicklyTouch(data);
+    // Where the finger is now decides: an item that left the drawer with a finger lifted before any
+    // further move would otherwise be kept as if still over the drawer, hanging where it was.
+    isInSBArea = data.inSBArea;
     if (isDrag) {
         isDrag = false;
         ZoomOut();

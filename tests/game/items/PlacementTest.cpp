@@ -199,12 +199,20 @@ TEST_F(Placement, ReleaseOverTheDrawerRunsNoDropAndQuickTapsAreTold) {
     EXPECT_EQ(MoveAnimType::Static, cup->moveAnimType);
     EXPECT_FALSE(cup->coll->IsTrigger());
 
+    // Taken in the drawer and let go just after the finger left it: the drop runs from where it is.
+    cup->TouchDown(touch);
+    touch.inSBArea = false;
+    cup->TouchUp(touch);
+    EXPECT_EQ(MoveAnimType::FreeFall, cup->moveAnimType);
+    EXPECT_EQ(2, cup->quick);
+    cup->moveAnimType = MoveAnimType::Static;
+
     // Held longer than a tap outside the drawer: no quick tap, and the drop lets it fall.
     touch.inSBArea = false;
     cup->TouchDown(touch);
     cup->touchDownTime -= 1.0f;
     cup->TouchUp(touch);
-    EXPECT_EQ(1, cup->quick);
+    EXPECT_EQ(2, cup->quick);
     EXPECT_EQ(MoveAnimType::FreeFall, cup->moveAnimType);
     // A touch before the item has its record only notes the time.
     Counting* bare = place->MakeModelNode("Cup")->AddComponent<Counting>();
