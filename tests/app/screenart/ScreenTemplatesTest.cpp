@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "game/components/MotionComponents.h"
 
@@ -114,6 +115,50 @@ TEST_F(ScreenTemplates, StartLoadingAndInGameScreensHoldTheNodesTheirCodeFinds) 
     EXPECT_TRUE(HasImage(Need(game, "BtnBack")));
     Node* blocker = Need(game, "Mask");
     EXPECT_TRUE(HasImage(blocker) && blocker->GetComponent<Image>()->raycastTarget);
+}
+
+bool HasText(Node* n) {
+    return n && n->GetComponent<Text>();
+}
+
+TEST_F(ScreenTemplates, GateAndPromotionListHoldTheNodesTheirCodeFinds) {
+    Node* gate = Open("prefabs/ui/scene/validationview", "ValidationView");
+    ASSERT_TRUE(gate);
+    EXPECT_TRUE(HasText(Need(gate, "TxtVerify")));
+    EXPECT_TRUE(HasText(Need(gate, "TxtTips")));
+    EXPECT_TRUE(HasImage(Need(gate, "BtnClose")));
+    Need(gate, "Icon");
+    Node* year = Need(gate, "Year");
+    ASSERT_TRUE(year);
+    ASSERT_EQ(4u, year->Children().size()) << "one slot for each digit of the year";
+    for (Node* slot : year->Children()) EXPECT_TRUE(HasText(slot)) << slot->Name();
+    Node* nums = Need(gate, "Nums");
+    ASSERT_TRUE(nums);
+    EXPECT_EQ(11u, nums->Children().size());
+    for (const char* key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "X"}) {
+        Node* k = nums->FindChild(key);
+        EXPECT_TRUE(HasImage(k) && k->GetComponent<Image>()->raycastTarget) << "key " << key;
+    }
+    Node* mask = Need(gate, "Mask");
+    ASSERT_TRUE(mask);
+    EXPECT_FALSE(mask->ActiveSelf());
+
+    Node* promo = Open("prefabs/ui/scene/promoview", "PromoView");
+    ASSERT_TRUE(promo);
+    EXPECT_TRUE(HasImage(Need(promo, "Content/BtnClose")));
+    Node* scroll = Need(promo, "Content/ScrollView");
+    ASSERT_TRUE(scroll && scroll->GetComponent<ScrollView>());
+    EXPECT_TRUE(scroll->GetComponent<ScrollView>()->vertical);
+    Node* content = Need(promo, "Content/ScrollView/Viewport/Content");
+    ASSERT_TRUE(content && content->GetComponent<RectTransform>());
+    Node* row = Need(content, "Demo");
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->ActiveSelf()) << "the row template is shown only in its copies";
+    EXPECT_TRUE(HasText(Need(row, "Title")));
+    EXPECT_TRUE(HasText(Need(row, "Description")));
+    EXPECT_TRUE(HasImage(Need(row, "Icon")));
+    for (const char* path : {"Btn/Complete", "Btn/Down", "Stars/0"})
+        EXPECT_TRUE(HasImage(Need(row, path))) << path;
 }
 
 TEST_F(ScreenTemplates, MapHoldsItsButtonsSkyAndResetRing) {
