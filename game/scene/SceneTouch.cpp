@@ -221,6 +221,12 @@ void Scene::TouchDown(const Engine::Touch& t) {
         if (!isClrStorageBoxTouchExist) clrStorageBoxTouchId = -1;
     }
     TouchEventData& data = touchEvtDatas[size_t(t.fingerId)];
+    // The finger's last touch never ended (its end came while touches were blocked): its item is let
+    // go first, so that it is never left held in front of the place.
+    if (BaseItem* stale = data.selectItem.Get()) {
+        stale->TouchUp(data);
+        data.selectItem.Reset();
+    }
     data.Init(Engine::EventSystem::IsPointerOverUI(t.position));
     data.curPos = WorldPoint(t.position);
     data.lastTouchPos = t.position;

@@ -357,6 +357,18 @@ TEST_F(SceneTouch, TooManyFingersUnknownIdsAndLostEnds) {
     EXPECT_EQ(0, scene.clrCameraTouchId);  // the new finger took the camera
     Frame({Up(1, {600, 300})});
 
+    // A drag whose end came while touches were blocked is let go at the finger's next touch-down.
+    Frame({Down(3, Screen(20, 5))});
+    scene.canTouch = false;
+    Frame({Up(3, Screen(20, 5))});
+    scene.canTouch = true;
+    EXPECT_EQ(cup, scene.touchEvtDatas[0].selectItem.Get());
+    Frame({Down(4, {600, 600})});
+    EXPECT_EQ((std::vector<std::string>{"down", "up"}), cup->calls);
+    EXPECT_FALSE(scene.touchEvtDatas[0].selectItem);
+    Frame({Up(4, {600, 600})});
+    cup->calls.clear();
+
     // Losing every finger mid-drag releases the item once.
     Frame({Down(2, Screen(20, 5))});
     Frame({Move(2, Screen(19, 5))});
