@@ -96,9 +96,9 @@ void MapView::OnLoaded() {
     if (Engine::ScrollView* scroll = scrollRect.Get()) {
         float x = model.mapViewScrollX == NO_SCROLL_X ? FIRST_SCROLL_X : model.mapViewScrollX;
         scroll->SetHorizontalNormalizedPosition(x);
-        std::weak_ptr<void> alive = AliveToken();
-        scroll->onValueChanged = [this, alive](Engine::Vec2 pos) {
-            if (!alive.expired()) OnScrollRectValueChange(pos);
+        std::weak_ptr<void> life = AliveToken();
+        scroll->onValueChanged = [this, life](Engine::Vec2 pos) {
+            if (!life.expired()) OnScrollRectValueChange(pos);
         };
     }
 
@@ -297,8 +297,8 @@ void MapView::OnBtnResetDown() {
     if (IsSwitching()) return;
     isInBtnResetArea = true;
     PlayResetSound(Const::AudioConst::RESET);
-    StartOwnRoutine(ZoomInRoutine());
-    StartOwnRoutine(FillRoutine());
+    StartOwnRoutine(ZoomInRoutine(this));
+    StartOwnRoutine(FillRoutine(this));
 }
 
 void MapView::OnBtnResetUp() {
@@ -314,8 +314,8 @@ void MapView::OnBtnResetExit() {
 void MapView::ExitBtnReset() {
     StopResetSound();
     PlayResetSound(SOUND_RESET_2);
-    StartOwnRoutine(ZoomOutRoutine());
-    StartOwnRoutine(UnfillRoutine());
+    StartOwnRoutine(ZoomOutRoutine(this));
+    StartOwnRoutine(UnfillRoutine(this));
 }
 
 void MapView::StartOwnRoutine(Engine::Co routine) {
@@ -323,8 +323,8 @@ void MapView::StartOwnRoutine(Engine::Co routine) {
     Engine::RoutineScheduler::Get().Start(std::move(routine), host);
 }
 
-bool MapView::Live(const std::weak_ptr<void>& alive) const {
-    return !alive.expired() && prefab;
+bool MapView::Live(const MapView* self, const std::weak_ptr<void>& life) {
+    return !life.expired() && self->prefab;
 }
 
 void MapView::SetResetScale(float s) {
@@ -339,152 +339,152 @@ void MapView::SetResetIconAngle(float degrees) {
     if (Engine::Node* icon = btnResetIcon.Get()) icon->SetLocalEulerZ(degrees);
 }
 
-Engine::Co MapView::ZoomInRoutine() {
-    std::weak_ptr<void> alive = AliveToken();
-    isBtnResetAnimPlaying = false;  // a running zoom ends at its next step
+Engine::Co MapView::ZoomInRoutine(MapView* self) {
+    std::weak_ptr<void> life = self->AliveToken();
+    self->isBtnResetAnimPlaying = false;  // a running zoom ends at its next step
     co_await Engine::EndOfFrame{};
-    if (!Live(alive)) co_return;
-    isBtnResetAnimPlaying = true;
-    Engine::Node* b = btnReset.Get();
-    float s = b ? b->LocalScale().x : btnResetMinScale;
+    if (!Live(self, life)) co_return;
+    self->isBtnResetAnimPlaying = true;
+    Engine::Node* b = self->btnReset.Get();
+    float s = b ? b->LocalScale().x : self->btnResetMinScale;
     while (true) {
-        if (!isBtnResetAnimPlaying) co_return;
+        if (!self->isBtnResetAnimPlaying) co_return;
         s += Engine::Time::deltaTime;
-        if (s >= btnResetMaxScale) {
-            SetResetScale(btnResetMaxScale);
+        if (s >= self->btnResetMaxScale) {
+            self->SetResetScale(self->btnResetMaxScale);
             co_return;
         }
-        SetResetScale(s);
+        self->SetResetScale(s);
         co_await Engine::EndOfFrame{};
-        if (!Live(alive)) co_return;
+        if (!Live(self, life)) co_return;
     }
 }
 
-Engine::Co MapView::ZoomOutRoutine() {
-    std::weak_ptr<void> alive = AliveToken();
-    isBtnResetAnimPlaying = false;
+Engine::Co MapView::ZoomOutRoutine(MapView* self) {
+    std::weak_ptr<void> life = self->AliveToken();
+    self->isBtnResetAnimPlaying = false;
     co_await Engine::EndOfFrame{};
-    if (!Live(alive)) co_return;
-    isBtnResetAnimPlaying = true;
-    Engine::Node* b = btnReset.Get();
-    float s = b ? b->LocalScale().x : btnResetMaxScale;
+    if (!Live(self, life)) co_return;
+    self->isBtnResetAnimPlaying = true;
+    Engine::Node* b = self->btnReset.Get();
+    float s = b ? b->LocalScale().x : self->btnResetMaxScale;
     while (true) {
-        if (!isBtnResetAnimPlaying) co_return;
+        if (!self->isBtnResetAnimPlaying) co_return;
         s -= Engine::Time::deltaTime;
-        if (s <= btnResetMinScale) {
-            SetResetScale(btnResetMinScale);
-            isBtnResetAnimPlaying = false;
-            StopResetSound();
+        if (s <= self->btnResetMinScale) {
+            self->SetResetScale(self->btnResetMinScale);
+            self->isBtnResetAnimPlaying = false;
+            self->StopResetSound();
             co_return;
         }
-        SetResetScale(s);
+        self->SetResetScale(s);
         co_await Engine::EndOfFrame{};
-        if (!Live(alive)) co_return;
+        if (!Live(self, life)) co_return;
     }
 }
 
-Engine::Co MapView::FillRoutine() {
-    std::weak_ptr<void> alive = AliveToken();
-    isBtnResetFillAnimPlaying = true;
+Engine::Co MapView::FillRoutine(MapView* self) {
+    std::weak_ptr<void> life = self->AliveToken();
+    self->isBtnResetFillAnimPlaying = true;
     co_await Engine::EndOfFrame{};
-    if (!Live(alive)) co_return;
-    Engine::Image* ring = btnResetBG.Get();
-    Engine::Node* icon = btnResetIcon.Get();
+    if (!Live(self, life)) co_return;
+    Engine::Image* ring = self->btnResetBG.Get();
+    Engine::Node* icon = self->btnResetIcon.Get();
     float f = ring ? ring->FillAmount() : 0;
     float a = icon ? icon->LocalEulerZ() : 0;
     // One second to fill from empty, the icon turning once a second meanwhile.
     while (true) {
-        if (!isBtnResetFillAnimPlaying) co_return;  // let go: the drain has taken over
-        SetResetFill(f);
+        if (!self->isBtnResetFillAnimPlaying) co_return;  // let go: the drain has taken over
+        self->SetResetFill(f);
         float dt = Engine::Time::deltaTime;
         f += dt;
         a += 360 * dt;
         if (f >= 1) break;
-        SetResetFill(f);
-        SetResetIconAngle(a);
+        self->SetResetFill(f);
+        self->SetResetIconAngle(a);
         co_await Engine::EndOfFrame{};
-        if (!Live(alive)) co_return;
+        if (!Live(self, life)) co_return;
     }
 
     // Full: every saved place goes now, and the release that follows changes nothing.
-    SetResetFill(1);
-    SetResetIconAngle(0);
-    ClearArchive();
-    isInBtnResetArea = false;
-    StartOwnRoutine(FlashRoutine());
-    Engine::Node* b = btnReset.Get();
-    float s = b ? b->LocalScale().x : btnResetMinScale;
+    self->SetResetFill(1);
+    self->SetResetIconAngle(0);
+    self->ClearArchive();
+    self->isInBtnResetArea = false;
+    self->StartOwnRoutine(FlashRoutine(self));
+    Engine::Node* b = self->btnReset.Get();
+    float s = b ? b->LocalScale().x : self->btnResetMinScale;
     float target = 1.2f * s;
     float cur = s;
     while (true) {
         cur += 2 * Engine::Time::deltaTime;
         if (cur >= target) {
-            SetResetScale(target);
+            self->SetResetScale(target);
             break;
         }
-        SetResetScale(cur);
+        self->SetResetScale(cur);
         co_await Engine::EndOfFrame{};
-        if (!Live(alive)) co_return;
+        if (!Live(self, life)) co_return;
     }
 
-    ExitBtnReset();
+    self->ExitBtnReset();
     {
         auto pause = Engine::WaitSeconds{0.1};
         co_await pause;
     }
-    if (!Live(alive)) co_return;
-    while (isBtnResetFillAnimPlaying) {
+    if (!Live(self, life)) co_return;
+    while (self->isBtnResetFillAnimPlaying) {
         co_await Engine::EndOfFrame{};
-        if (!Live(alive)) co_return;
+        if (!Live(self, life)) co_return;
     }
 
     // Two turns the other way in two seconds.
-    rotateTime = 0;
-    while (rotateTime < 2) {
-        SetResetIconAngle(-360 * rotateTime);
-        rotateTime += Engine::Time::deltaTime;
+    self->rotateTime = 0;
+    while (self->rotateTime < 2) {
+        self->SetResetIconAngle(-360 * self->rotateTime);
+        self->rotateTime += Engine::Time::deltaTime;
         co_await Engine::EndOfFrame{};
-        if (!Live(alive)) co_return;
+        if (!Live(self, life)) co_return;
     }
-    SetResetIconAngle(0);
-    if (Engine::Image* m = mask.Get()) m->GetNode()->SetActive(false);
+    self->SetResetIconAngle(0);
+    if (Engine::Image* m = self->mask.Get()) m->GetNode()->SetActive(false);
 }
 
-Engine::Co MapView::UnfillRoutine() {
-    std::weak_ptr<void> alive = AliveToken();
-    unfillRunning = true;
-    isBtnResetFillAnimPlaying = false;  // the fill ends at its next step
+Engine::Co MapView::UnfillRoutine(MapView* self) {
+    std::weak_ptr<void> life = self->AliveToken();
+    self->unfillRunning = true;
+    self->isBtnResetFillAnimPlaying = false;  // the fill ends at its next step
     co_await Engine::EndOfFrame{};
-    if (!Live(alive)) co_return;
-    isBtnResetFillAnimPlaying = true;
-    Engine::Image* ring = btnResetBG.Get();
-    Engine::Node* icon = btnResetIcon.Get();
+    if (!Live(self, life)) co_return;
+    self->isBtnResetFillAnimPlaying = true;
+    Engine::Image* ring = self->btnResetBG.Get();
+    Engine::Node* icon = self->btnResetIcon.Get();
     float f = ring ? ring->FillAmount() : 0;
     float a = icon ? icon->LocalEulerZ() : 0;
     // Twice as fast back: a full ring drains in half a second.
-    while (isBtnResetFillAnimPlaying) {
-        SetResetFill(f);
+    while (self->isBtnResetFillAnimPlaying) {
+        self->SetResetFill(f);
         float dt = Engine::Time::deltaTime;
         f -= 2 * dt;
         a -= 720 * dt;
         if (f <= 0) {
-            SetResetFill(0);
-            SetResetIconAngle(0);
-            isBtnResetFillAnimPlaying = false;
-            unfillRunning = false;
+            self->SetResetFill(0);
+            self->SetResetIconAngle(0);
+            self->isBtnResetFillAnimPlaying = false;
+            self->unfillRunning = false;
         } else {
-            SetResetFill(f);
-            SetResetIconAngle(a);
+            self->SetResetFill(f);
+            self->SetResetIconAngle(a);
         }
         co_await Engine::EndOfFrame{};
-        if (!Live(alive)) co_return;
+        if (!Live(self, life)) co_return;
     }
-    unfillRunning = false;
+    self->unfillRunning = false;
 }
 
-Engine::Co MapView::FlashRoutine() {
-    std::weak_ptr<void> alive = AliveToken();
-    Engine::Image* m = mask.Get();
+Engine::Co MapView::FlashRoutine(MapView* self) {
+    std::weak_ptr<void> life = self->AliveToken();
+    Engine::Image* m = self->mask.Get();
     if (!m) co_return;
     m->GetNode()->SetActive(true);
     m->SetColor({1, 1, 1, 0});
@@ -500,13 +500,13 @@ Engine::Co MapView::FlashRoutine() {
     for (const Phase& phase : phases) {
         float t = 0;
         while (t < phase.seconds) {
-            if (Engine::Image* img = mask.Get()) img->SetAlpha(std::clamp(phase.alpha(t), 0.0f, 1.0f));
+            if (Engine::Image* img = self->mask.Get()) img->SetAlpha(std::clamp(phase.alpha(t), 0.0f, 1.0f));
             t += Engine::Time::deltaTime;
             co_await Engine::EndOfFrame{};
-            if (!Live(alive)) co_return;
+            if (!Live(self, life)) co_return;
         }
     }
-    if (Engine::Image* img = mask.Get()) {
+    if (Engine::Image* img = self->mask.Get()) {
         img->SetAlpha(0);
         img->GetNode()->SetActive(false);
     }

@@ -110,14 +110,16 @@ protected:
     virtual Engine::Vec2 ScreenSize() const;
 
 private:
-    Engine::Co ZoomInRoutine();
-    Engine::Co ZoomOutRoutine();
-    Engine::Co FillRoutine();
-    Engine::Co UnfillRoutine();
-    Engine::Co FlashRoutine();
+    // The reset button's routines. They are not member coroutines: each holds the screen's life token
+    // and touches the screen only while the token lives.
+    static Engine::Co ZoomInRoutine(MapView* self);
+    static Engine::Co ZoomOutRoutine(MapView* self);
+    static Engine::Co FillRoutine(MapView* self);
+    static Engine::Co UnfillRoutine(MapView* self);
+    static Engine::Co FlashRoutine(MapView* self);
     void StartOwnRoutine(Engine::Co routine);
     /// False once the screen or its copy is gone: every routine checks it after each wait.
-    bool Live(const std::weak_ptr<void>& alive) const;
+    static bool Live(const MapView* self, const std::weak_ptr<void>& life);
     void SetResetScale(float s);
     void SetResetFill(float f);
     void SetResetIconAngle(float degrees);
