@@ -7,11 +7,13 @@
 //   view->Open();  // loads; "view.open" follows in a later frame
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
+#include "engine/ui/PointerEvents.h"
 #include "game/core/EventObject.h"
 
 namespace Game::Resources {
@@ -65,6 +67,13 @@ public:
     /// A token that dies with the view: routines that outlive a frame hold it weakly and stop once
     /// it is gone, whatever happened to the copy.
     std::weak_ptr<void> AliveToken() const { return alive; }
+    /// A pointer-event callback that runs f only while this view exists: the copy's buttons may be
+    /// reached after the view has gone (its copy is freed at the end of the frame).
+    std::function<void(Engine::PointerEventData&)> Guard(std::function<void()> f) const {
+        return [token = AliveToken(), f = std::move(f)](Engine::PointerEventData&) {
+            if (!token.expired()) f();
+        };
+    }
 
 protected:
     void OnLoadComplete(Core::BaseEvent& evt);

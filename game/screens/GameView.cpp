@@ -19,10 +19,10 @@ void GameView::OnLoaded() {
         zoom->InitParams(MAX_SCALE, MAX_SCALE, MIN_SCALE, MIN_SCALE);
         btnBackObj = zoom;
         UIEventSystem* events = UIEventSystem::Get(btn);
-        events->AddEventListener(PointerEventKind::Down, [this](auto&) { OnBtnBackDown(); });
-        events->AddEventListener(PointerEventKind::Exit, [this](auto&) { OnBtnBackExit(); });
-        events->AddEventListener(PointerEventKind::Up, [this](auto&) { OnBtnBackUp(); });
-        events->AddEventListener(PointerEventKind::Click, [this](auto&) { OnBtnBackClick(); });
+        events->AddEventListener(PointerEventKind::Down, Guard([this] { OnBtnBackDown(); }));
+        events->AddEventListener(PointerEventKind::Exit, Guard([this] { OnBtnBackExit(); }));
+        events->AddEventListener(PointerEventKind::Up, Guard([this] { OnBtnBackUp(); }));
+        events->AddEventListener(PointerEventKind::Click, Guard([this] { OnBtnBackClick(); }));
     }
     mask = GetChild("Mask");
     // A place that finished building before this screen loaded has already asked for the mask to go.

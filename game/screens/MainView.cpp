@@ -75,10 +75,10 @@ void MainView::OnLoaded() {
     btnRecommend = GetChild("BtnRecommend");
     if (Engine::Node* b = btnRecommend.Get()) recomendImage = b->GetComponent<Engine::Image>();
     if (Engine::Node* b = btnStart.Get())
-        UIEventSystem::Get(b)->AddEventListener(PointerEventKind::Down, [this](auto&) { OnBtnStartDown(); });
+        UIEventSystem::Get(b)->AddEventListener(PointerEventKind::Down, Guard([this] { OnBtnStartDown(); }));
     if (Engine::Node* b = btnRecommend.Get())
         UIEventSystem::Get(b)->AddEventListener(PointerEventKind::Down,
-                                                [this](auto&) { OnBtnRecommendClick(); });
+                                                Guard([this] { OnBtnRecommendClick(); }));
     Engine::StartRoutine(AnimLoop(this, AliveToken(), prefab));
     PromotionDownload::Start(PromotionDownload::TargetOf(*this));
     Resources::AudioManager::Instance().PlayMusic(Const::AudioConst::MAIN_VIEW);

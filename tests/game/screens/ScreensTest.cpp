@@ -435,3 +435,19 @@ TEST_F(ScreensTest, TheBackButtonZoomsOnlyOncePressedAndAClickLeadsToTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreensTest, AButtonOfAViewThatHasGoneDoesNothing) {
+    auto view = std::make_unique<Game::Screens::MainView>(nullptr);
+    view->Open();
+    ASSERT_TRUE(FramesUntil([&] { return view->IsInitComplete(); }));
+    Engine::Node* button = view->btnStart.Get();
+    ASSERT_TRUE(button);
+    view.reset();  // the copy stays until the world lets it go
+    Engine::PointerEventData data;
+    EXPECT_TRUE(Engine::EventSystem::ExecuteHierarchy(button, Engine::PointerEventKind::Down, data));
+    Frame();
+}
+
+}  // namespace
