@@ -373,8 +373,9 @@ void BaseItem::RemoveAudioPlayer() {
 
 void BaseItem::SetEffectLoop(Engine::Node* effect, bool on) {
     if (!effect) return;
+    // Only the systems that are shown: a hidden part of an effect stays as its art left it.
     std::vector<Engine::ParticleSystem*> systems;
-    effect->GetComponentsInChildren(systems, true);
+    effect->GetComponentsInChildren(systems, false);
     for (Engine::ParticleSystem* ps : systems) {
         ps->SetLooping(on);
         if (on) ps->Play();
