@@ -33,8 +33,10 @@ struct CharacterItemTest : CharacterFixture {
         Frames(120);
     }
     void ClearItems() {
-        for (BaseItem* i : place->items)
-            if (i && i->GetNode()) world.DestroyImmediate(i->GetNode());
+        // Destroying a carrier destroys what it carries: hold the items weakly while going through.
+        std::vector<Engine::Handle<BaseItem>> alive(place->items.begin(), place->items.end());
+        for (const auto& h : alive)
+            if (BaseItem* i = h.Get(); i && i->GetNode()) world.DestroyImmediate(i->GetNode());
         place->items.clear();
     }
     Engine::Vec3 Pos(BaseItem* i) const { return i->GetNode()->Position(); }
