@@ -134,12 +134,18 @@ Range FamilyRange(const std::string& family, const std::string& file) {
     // prints 1..N; the dressing code treats tops 34 and 66 and pants 16 and 34..37 specially. The
     // other ranges are the town's own choice (listed in content/STYLE.md).
     static const std::map<std::string, Range> ranges = {
-        {"brow", {1, 16, {"Ill"}, false}}, {"eye", {1, 10, {"Close", "Happy", "Ill"}, false}},
-        {"nose", {1, 6, {}, false}},       {"mouth", {1, 13, {"Open", "Ill"}, false}},
-        {"feature", {1, 11, {}, false}},   {"tops", {1, 66, {}, false}},
-        {"topsicon", {1, 66, {}, true}},   {"pants", {0, 37, {}, false}},
-        {"shoes", {0, 16, {}, false}},     {"head", {1, 6, {}, false}},
-        {"skin", {1, 4, {}, false}},       {"hair", {1, 30, {}, false}},
+        {"brow", {1, 16, {"Ill"}, false, true}},
+        {"eye", {1, 10, {"Close", "Happy", "Ill"}, false, true}},
+        {"nose", {1, 6, {}, false, true}},
+        {"mouth", {1, 13, {"Open", "Ill"}, false, true}},
+        {"feature", {1, 11, {}, false, true}},
+        {"tops", {1, 66, {}, false}},
+        {"topsicon", {1, 66, {}, true}},
+        {"pants", {0, 37, {}, false}},
+        {"shoes", {0, 16, {}, false}},
+        {"head", {1, 6, {}, false}},
+        {"skin", {1, 4, {}, false}},
+        {"hair", {1, 30, {}, false}},
     };
     auto it = ranges.find(family);
     if (it == ranges.end()) throw Error(file + ": unknown family '" + family + "'");
@@ -180,6 +186,8 @@ Output Expand(const json& d, const std::string& file) {
     stem = stem.substr(0, stem.find('.'));
 
     Output out;
+    out.family = family;
+    out.file = file;
     std::map<std::string, json> variants;  // piece name -> variants array
     std::set<std::string> seen;
     std::set<int> ids;
@@ -210,6 +218,7 @@ Output Expand(const json& d, const std::string& file) {
             throw Error(where + ": needs an \"id\" or a shared \"name\"");
         }
         if (!seen.insert(key).second) throw Error(where + ": listed twice");
+        out.listed.push_back(key);
 
         json merged = defaults;
         const json own = e.value("values", json::object());
@@ -278,6 +287,22 @@ Output Expand(const json& d, const std::string& file) {
         out.variantFiles[stem + "_" + pieceName + ".variants.json"] = text;
     }
     return out;
+}
+
+void CheckComplete(const Output& output) {
+    const Range range = FamilyRange(output.family, output.file);
+    if (!range.complete) return;
+    std::vector<std::string> want;
+    for (int id = range.min; id <= range.max; ++id) want.push_back(std::to_string(id));
+    want.insert(want.end(), range.shared.begin(), range.shared.end());
+    std::string missing;
+    for (const auto& w : want)
+        if (std::find(output.listed.begin(), output.listed.end(), w) == output.listed.end())
+            missing += (missing.empty() ? "" : ", ") + w;
+    if (!missing.empty())
+        throw Error(output.file + ": the " + output.family + " family must draw every id " +
+                    std::to_string(range.min) + "-" + std::to_string(range.max) +
+                    (range.shared.empty() ? "" : " and its shared variants") + "; missing: " + missing);
 }
 
 namespace {

@@ -41,6 +41,7 @@ struct Range {
     int max = 0;
     std::vector<std::string> shared;  ///< names of the expression variants shared by every id
     bool contiguous = false;          ///< ids must run from min without gaps
+    bool complete = false;            ///< every id of the range and every shared name must be drawn
 };
 
 /// The id range of a family; throws Error for an unknown family.
@@ -52,6 +53,9 @@ std::string ColorValue(const std::string& text);
 std::string Tone(const std::string& hex, double amount);
 
 struct Output {
+    std::string family;               ///< the description's family
+    std::string file;                 ///< the description, for messages
+    std::vector<std::string> listed;  ///< the ids (as text) and shared names of its entries
     /// File name (relative to the description's folder) -> text of each variants file.
     std::map<std::string, std::string> variantFiles;
     /// Library node path -> {sprite, pos}; in the order first written.
@@ -61,6 +65,10 @@ struct Output {
 
 /// Expands one description (file names it in messages). Throws Error.
 Output Expand(const nlohmann::ordered_json& description, const std::string& file);
+
+/// Throws Error naming what a family that must be complete (the face parts the face designer
+/// cycles through) leaves out.
+void CheckComplete(const Output& output);
 
 /// The library template: every node of every output under one root, with the tops print list on the
 /// root. deps: the sprite bundles of the families.

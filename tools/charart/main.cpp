@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
                 auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
                 if (doc.is_discarded()) throw CharArt::Error(file.string() + ": is not valid JSON");
                 outputs.push_back(CharArt::Expand(doc, file.string()));
+                CharArt::CheckComplete(outputs.back());
                 for (const auto& [name, body] : outputs.back().variantFiles) {
                     upToDate = Put(dir / name, body, check) && upToDate;
                     written.insert(name);

@@ -160,3 +160,27 @@ TEST(CharArtLibrary, SharedExpressionsAndTheTreeOfVariantNodes) {
     // Two descriptions that make the same node would hide one of them.
     EXPECT_THROW(CharArt::LibraryText({out, out}, {}), CharArt::Error);
 }
+
+TEST(CharArtRanges, TheFaceDesignerFamiliesMustBeComplete) {
+    json entries = json::array();
+    for (int id = 1; id <= 10; ++id)
+        if (id != 4) entries.push_back({{"id", id}});
+    entries.push_back({{"name", "Close"}});
+    entries.push_back({{"name", "Ill"}});
+    CharArt::Output out = CharArt::Expand(Describe("eye", entries), "eye.parts.json");
+    try {
+        CharArt::CheckComplete(out);
+        ADD_FAILURE() << "an eye family without id 4 and Happy was accepted";
+    } catch (const CharArt::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("eye.parts.json: the eye family must draw every id 1-10"),
+                  std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("missing: 4, Happy"), std::string::npos) << e.what();
+    }
+    entries.push_back({{"id", 4}});
+    entries.push_back({{"name", "Happy"}});
+    EXPECT_NO_THROW(CharArt::CheckComplete(CharArt::Expand(Describe("eye", entries), "eye.parts.json")));
+    // Families whose ids the catalogue chooses may leave ids out.
+    EXPECT_NO_THROW(
+        CharArt::CheckComplete(CharArt::Expand(Describe("tops", json::array({{{"id", 34}}})), "t")));
+}
