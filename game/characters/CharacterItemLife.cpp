@@ -165,8 +165,15 @@ void CharacterItem::ResetState() {
     if (!archiveData || !scene || !n) return;
     if (archiveData->mapId != 0 && archiveData->mapId == scene->GetMapId()) {
         const Engine::Vec3 p = n->Position();
-        n->SetPosition({archiveData->mapX, archiveData->mapY, p.z});
-        SetArchiveDataPosition({archiveData->mapX, archiveData->mapY});
+        if (parentItem) {
+            // Seated, lying or carried: the carrier decides where it is. A first visit seats drawer
+            // characters whose start position is only a hint; moving them there would pull them off
+            // their seat while they stay attached to it.
+            SetArchiveDataPosition({p.x, p.y});
+        } else {
+            n->SetPosition({archiveData->mapX, archiveData->mapY, p.z});
+            SetArchiveDataPosition({archiveData->mapX, archiveData->mapY});
+        }
     }
     // A character free in the place stands on the ground: one whose seat or bed is gone would
     // otherwise hang where it sat or lay.

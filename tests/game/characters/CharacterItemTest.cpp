@@ -363,6 +363,20 @@ TEST_F(CharacterItemTest, BackInItsPlaceItStandsWhereItWasLeft) {
     EXPECT_FLOAT_EQ(c->archiveData->x, 3.5f);
 }
 
+TEST_F(CharacterItemTest, ASeatedCharacterStaysOnItsSeatWhateverItsStartPosition) {
+    BaseItem* chair = Make(22010, 2, 0);
+    CharacterItem* c = MakeCharacter(22001, 6, 0);
+    ASSERT_TRUE(chair->AttachItem(c, Game::Scene::DepthType::Front, AttachType::Sit, true));
+    const Engine::Vec3 seated = Pos(c);
+    c->archiveData->mapId = place->mapId;  // at home, with a start position elsewhere
+    c->archiveData->mapX = 9;
+    c->archiveData->mapY = 0;
+    c->ResetState();
+    EXPECT_NEAR(Pos(c).x, seated.x, 1e-4);
+    EXPECT_NEAR(Pos(c).y, seated.y, 1e-4);
+    EXPECT_EQ(c->parentItem.Get(), chair);
+}
+
 TEST_F(CharacterItemTest, DressingTakesTheOldPieceOffAsAnItemThatFalls) {
     auto& catalogue = Game::Data::SceneModel::Instance().itemConfig;
     const auto saved = catalogue;
