@@ -66,11 +66,11 @@ def art():
     p.rect(12, 186, 190, 14, "wood", r=5, shift=2)
     save_svg(F, "pb_boutique_shelf", p)
 
-    # glasses stand: a little pedestal with a nose-shaped bust, top at 0.9
-    p = Pic(84, 94)
-    p.rect(10, 80, 64, 12, "stone", r=5, shift=2)
-    p.rect(34, 30, 16, 52, "stone", r=5, shift=2)
-    p.rect(6, 18, 72, 14, "cream", r=6)
+    # glasses stand: a little pedestal with a wide tray on top, top at 0.76
+    p = Pic(114, 94)
+    p.rect(25, 80, 64, 12, "stone", r=5, shift=2)
+    p.rect(49, 30, 16, 52, "stone", r=5, shift=2)
+    p.rect(4, 18, 106, 14, "cream", r=6)
     save_svg(F, "pb_glasses_stand", p)
 
     # potted plant
@@ -145,11 +145,13 @@ def art():
     p.path("M32 56 L20 42 Q18 32 26 32 Q30 32 32 36 Q34 32 38 32 Q46 32 44 42 Z", "tomato", sw=3, shift=2)
     save_svg(F, "pb_necklace", p)
 
-    # scarf
+    # scarf: a loop with two striped tails
     p = Pic(74, 74)
-    p.path("M8 10 Q37 30 66 10 L62 26 Q37 44 12 26 Z", "sea")
-    p.path("M40 30 L52 70 L38 68 L32 34 Z", "sea")
-    p.line("M40 66 H52", 2.4)
+    p.path("M10 8 Q37 26 64 8 Q66 22 56 28 Q37 40 18 28 Q8 22 10 8 Z", "sea")
+    p.path("M26 30 L20 68 L34 70 L40 34 Z", "sea", shift=3)
+    p.path("M42 32 L48 66 L60 62 L52 28 Z", "sea", shift=3)
+    p.line("M22 56 L34 58 M47 54 L58 51", 4, "#f9c74f")
+    p.line("M21 64 L33 66 M48 61 L59 58", 2.4)
     save_svg(F, "pb_scarf", p)
 
     # nail polish
@@ -348,8 +350,8 @@ def items():
           children=[surface_platform((-1.0, 1.0, 0.1, 3.4),
                                      [(-0.95, 0.95, 0.04, 0.14), (-0.95, 0.95, 0.94, 1.04), (-0.95, 0.95, 1.84, 1.94),
                                       (-0.98, 0.98, 2.74, 2.84)])])
-    model("pb_glasses_stand", F, coll=(0.8, 0.9),
-          children=[surface_platform((-0.38, 0.38, 0.7, 1.3), [(-0.36, 0.36, 0.66, 0.76)])])
+    model("pb_glasses_stand", F, coll=(1.0, 0.9),
+          children=[surface_platform((-0.54, 0.54, 0.7, 1.3), [(-0.53, 0.53, 0.66, 0.76)])])
     model("pb_plant", F)
     model("pb_counter", F, coll=(2.35, 1.15),
           children=[surface_platform((-1.15, 1.15, 1.0, 1.9), [(-1.15, 1.15, 1.04, 1.14)])])
@@ -445,7 +447,7 @@ def place():
     pl.pic("pb4_pillar", W - 0.84, 0, sy=4.0)
     pl.pic("pb4_sign_salon", 10.6, 7.6)
     pl.pic("pb4_sign_boutique", 30.0, 7.6)
-    for x in (7.6, 13.6, 21.0, 27.8, 33.4, 43.4):
+    for x in (7.4, 13.8, 21.0, 27.8, 33.4, 43.4):
         pl.pic("pb4_wall_lamp", x, 6.2)
     pl.pic("pb4_picture", 23.6, 5.0)
     pl.pic("pb4_picture", 46.0, 4.6)
@@ -457,11 +459,12 @@ def place():
     pl.marker(4003, 2.4, 2.0)
     pl.marker(4004, 4.4, 2.0, [Place.child(4016, "ahead", 1, 4.4, 2.84)])
     pl.marker(4008, 5.5, 2.05)
-    pl.marker(4002, 7.6, 2.1, [Place.child(4019, "ahead", 1, 7.2, 3.18), Place.child(4020, "ahead", 1, 8.0, 3.18)])
-    pl.marker(4001, 7.6, 1.2, [Place.child("C6", "front", 5, 7.6, 1.2)])
-    pl.marker(4002, 11.0, 2.1, [Place.child(4021, "ahead", 1, 11.0, 3.18)])
-    pl.marker(4001, 11.0, 1.2, [Place.child("C15", "front", 5, 11.0, 1.2)])
-    pl.marker(4022, 12.8, 0.8)
+    # the two salon places line up with where the drawer's salon guests start (x 9 and 12)
+    pl.marker(4002, 9.0, 2.1, [Place.child(4019, "ahead", 1, 8.6, 3.18), Place.child(4020, "ahead", 1, 9.4, 3.18)])
+    pl.marker(4001, 9.0, 1.2, [Place.child("C6", "front", 5, 9.0, 1.2)])
+    pl.marker(4002, 12.1, 2.1, [Place.child(4021, "ahead", 1, 12.1, 3.18)])
+    pl.marker(4001, 12.1, 1.2, [Place.child("C15", "front", 5, 12.1, 1.2)])
+    pl.marker(4022, 7.2, 0.8)
     pl.marker(4024, 23.2, 1.9, [Place.child(4025, "ahead", 1, 22.1, 2.72)])
     pl.marker(4008, 25.2, 1.1)
     # boutique: hooks with bags, hats and scarves; shelf; glasses; counter
@@ -474,7 +477,7 @@ def place():
     pl.marker(4007, 35.6, 1.4, [Place.child(4012, "ahead", 1, 35.6, 2.16)])
     pl.marker(4009, 38.4, 2.1, [Place.child(4023, "ahead", 1, 37.8, 3.24), Place.child(4019, "ahead", 1, 39.0, 3.24)])
     pl.marker(4001, 40.6, 0.9)
-    pl.marker(4008, 47.4, 2.05)
+    pl.marker(4008, 41.9, 2.05)
     pl.write()
 
 

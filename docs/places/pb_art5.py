@@ -202,6 +202,20 @@ def art():
     p.circle(42, 32, 7, "tomato", sw=3, shift=0)
     save_svg(F, "pb_present", p)
 
+    # sunglasses
+    p = Pic(94, 34)
+    for cx in (24, 70):
+        p.rect(cx - 20, 4, 40, 26, "berry", r=10, hl=(cx - 10, 10, 5, 3))
+    p.line("M44 14 Q47 10 50 14", 4)
+    save_svg(F, "pb_sunglasses", p)
+
+    # ice lolly on a stick
+    p = Pic(44, 94)
+    p.rect(17, 60, 10, 32, "wood", r=4, shift=0, sw=2.4)
+    p.rect(6, 6, 32, 60, "carrot", r=14, hl=(14, 18, 4, 7))
+    p.path("M6 40 H38 V52 Q38 66 22 66 Q6 66 6 52 Z", "tomato", shift=2)
+    save_svg(F, "pb_ice_lolly", p)
+
     # bean bag to lie back in (the character rests unturned in its hollow)
     p = Pic(184, 104)
     p.path("M10 98 Q2 40 40 30 Q70 22 92 40 Q120 10 160 24 Q184 40 176 98 Z", "plum", hl=(40, 44, 12, 6))
@@ -282,6 +296,30 @@ def bg():
         c = ("tomato", "honey", "leaf", "sky")[k % 4]
         p.circle(28 + k * 50, 22, 12, c, sw=3, shift=2)
     save_svg(B, "pb5_bulbs", p)
+    # arcade posters: a rocket and a race car, in rounded frames
+    p = Pic(184, 244)
+    p.rect(6, 6, 172, 232, "sky", r=14)
+    p.rect(22, 22, 140, 200, "berry", r=8, shift=0, sw=3)
+    for x, y in ((40, 50), (140, 70), (60, 180), (130, 200), (100, 40)):
+        p.circle(x, y, 4, "honey", sw=0, shift=0)
+    p.path("M92 40 Q122 80 118 150 H66 Q62 80 92 40 Z", "cream", sw=4, shift=4)
+    p.circle(92, 96, 14, "sky", sw=3, shift=2)
+    p.path("M66 130 L46 170 L70 160 Z", "tomato", sw=3, shift=0)
+    p.path("M118 130 L138 170 L114 160 Z", "tomato", sw=3, shift=0)
+    p.path("M76 152 Q92 196 108 152 Z", "carrot", sw=3, shift=0)
+    save_svg(B, "pb5_poster_rocket", p)
+    p = Pic(184, 244)
+    p.rect(6, 6, 172, 232, "tomato", r=14)
+    p.rect(22, 22, 140, 200, mix("#f9c74f", 0.6), r=8, shift=0, sw=3)
+    p.path("M34 150 V126 Q34 116 46 116 H62 L76 94 H112 L128 116 H140 Q152 116 152 128 V150 Z", "sea",
+           hl=(50, 124, 6, 3))
+    p.rect(84, 100, 24, 16, "sky", r=3, shift=0, sw=2.4)
+    p.circle(62, 152, 14, "berry", shift=2)
+    p.circle(126, 152, 14, "berry", shift=2)
+    p.line("M40 190 H148", 5)
+    p.line("M52 60 L72 40 L92 60 L112 40 L132 60", 5, "#f94144")
+    save_svg(B, "pb5_poster_car", p)
+
     # hanging pendant light
     p = Pic(104, 184, "0.5 1")
     p.line("M52 4 V110", 4)
@@ -314,7 +352,7 @@ def items():
           children=[surface_platform((-0.55, 0.55, 0.6, 1.5), [(-0.5, 0.5, 0.52, 0.62)])])
     for m in ("pb_shopbag_pink", "pb_shopbag_green", "pb_teddy", "pb_robot", "pb_ball", "pb_balloon_red",
               "pb_balloon_blue", "pb_toy_car", "pb_bunny", "pb_cap", "pb_headphones", "pb_soda", "pb_pretzel",
-              "pb_cotton_candy", "pb_toy_box", "pb_ribbon", "pb_present"):
+              "pb_cotton_candy", "pb_toy_box", "pb_ribbon", "pb_present", "pb_sunglasses", "pb_ice_lolly"):
         w, h = SIZES[m]
         model(m, F, coll=(max(w * 0.9, 0.4), max(h * 0.95, 0.4)))
     model("pb_beanbag", F, coll=(1.7, 0.95), children=[{"name": "LiePoint", "pos": [0.1, 0.3]}])
@@ -345,6 +383,8 @@ def catalogue():
     item(5021, "ribbon", "pb_ribbon", placeType=1, **hold(0.25))
     item(5022, "present", "pb_present", placeType=1, **hold(0.5))
     item(5023, "bean bag", "pb_beanbag", lieType=3)
+    item(5024, "sunglasses", "pb_sunglasses", placeType=1, canPutFace=True, putFaceY=0.34)
+    item(5025, "ice lolly", "pb_ice_lolly", placeType=1, canEat=True, **hold(0.55))
     recipe(5020, 5021, 5022)
 
 
@@ -376,6 +416,8 @@ def place():
     pl.pic("pb5_shop_sweets", 14.4, 2.5)
     pl.pic("pb5_shop_clothes", 23.2, 2.5)
     pl.pic("pb5_star_sign", 39.0, 6.4)
+    pl.pic("pb5_poster_rocket", 33.4, 4.6)
+    pl.pic("pb5_poster_car", 44.6, 4.6)
     pl.repeat("pb5_bulbs", 30.4, W - 0.9, 8.1)
     for x in (1.6, 10.0, 18.8, 27.6):
         pl.pic("pb5_pendant", x, wall_top)
@@ -396,8 +438,10 @@ def place():
     pl.marker(5001, 18.6, 2.0, [Place.child(5006, "front", 1, 19.4, 2.78)])
     pl.marker(5007, 17.2, 1.0)
     pl.marker(5004, 21.0, 2.1)
-    pl.marker(5002, 24.8, 2.05, [Place.child(5015, "ahead", 1, 24.3, 3.13), Place.child(5016, "ahead", 1, 25.3, 3.13)])
+    pl.marker(5002, 24.8, 2.05, [Place.child(5015, "ahead", 1, 24.1, 3.13), Place.child(5016, "ahead", 1, 25.0, 3.13),
+                                 Place.child(5024, "ahead", 1, 25.7, 3.13)])
     pl.marker(5021, 26.6, 0.9)
+    pl.marker(5025, 15.6, 0.7)
     pl.marker(5011, 28.2, 1.9)
     pl.marker(5012, 28.8, 1.7)
     pl.marker(5023, 32.2, 1.9)

@@ -86,11 +86,14 @@ def art():
     p.circle(24, 30, 5, "#dba936", sw=2.4, shift=0)
     p.circle(48, 26, 4, "#dba936", sw=2.4, shift=0)
     save_svg(F, "pb_cheese", p)
+    # the sandwich seen from the side: bread, cheese, lettuce, tomato, bread
     p = Pic(94, 54)
-    p.path("M4 50 L46 10 L90 50 Z", "wood", shift=3)
-    p.path("M10 42 L46 12 L84 42 Z", "honey", shift=0, sw=2.4)
-    p.path("M12 38 Q30 30 46 38 Q62 30 82 38 L84 42 H10 Z", "leaf", shift=0, sw=2.4)
-    p.path("M4 50 L46 18 L90 50 Z", "cream", shift=2)
+    p.rect(6, 38, 82, 14, "cream", r=6)
+    p.path("M6 36 H88 L84 44 L76 38 L66 46 L58 38 Z", "honey", sw=2.4, shift=0)
+    p.path("M4 32 Q14 24 24 32 Q34 24 44 32 Q54 24 64 32 Q74 24 90 32 L88 38 H6 Z", "leaf", sw=2.4, shift=0)
+    p.rect(14, 26, 28, 8, "tomato", r=4, sw=2.4, shift=0)
+    p.rect(50, 26, 28, 8, "tomato", r=4, sw=2.4, shift=0)
+    p.path("M6 26 Q6 6 47 6 Q88 6 88 26 Z", "wood", hl=(26, 14, 8, 3))
     save_svg(F, "pb_sandwich", p)
 
     # sponge cake, strawberry, strawberry cake
@@ -170,6 +173,13 @@ def art():
     p.path("M8 30 H36 L32 60 H12 Z", "carrot")
     p.rect(4, 26, 36, 10, "carrot", r=4)
     save_svg(F, "pb_table_flowers", p)
+
+    # a glass of orange juice
+    p = Pic(44, 64)
+    p.path("M6 6 H38 L34 60 H10 Z", "sky", hl=(12, 16, 3, 6))
+    p.path("M8 22 H36 L33 56 H11 Z", "carrot", sw=2.4, shift=2)
+    p.circle(30, 10, 7, "honey", sw=2.4, shift=0)
+    save_svg(F, "pb_juice", p)
 
     # apron, worn on the body
     p = Pic(74, 94)
@@ -275,7 +285,7 @@ def items():
           children=[surface_platform((-0.68, 0.68, 0.1, 0.8), [(-0.66, 0.66, 0.08, 0.16)])])
     for m in ("pb_mug", "pb_teapot", "pb_bread", "pb_cheese", "pb_sandwich", "pb_sponge_cake", "pb_strawberry",
               "pb_strawberry_cake", "pb_pancakes", "pb_honey", "pb_honey_pancakes", "pb_donut", "pb_cupcake",
-              "pb_croissant", "pb_chef_hat", "pb_table_flowers", "pb_apron"):
+              "pb_croissant", "pb_chef_hat", "pb_table_flowers", "pb_apron", "pb_juice"):
         w, h = SIZES[m]
         model(m, F, coll=(max(w * 0.9, 0.4), max(h * 0.95, 0.4)))
 
@@ -287,8 +297,11 @@ def catalogue():
     item(6004, "cafe counter", "pb_cafe_counter", canDrag=False, canPlaceTypes=[0], placeSortType=1)
     item(6005, "wall shelf", "pb_wall_shelf", canDrag=False, canPlaceTypes=[0], placeSortType=1)
     # plates and trays carry food and dishes; they stand on tables themselves
-    item(6006, "plate", "pb_plate", placeType=2, canPlaceTypes=[1], placeSortType=1, placeAmount=2, **hold(0.1))
-    item(6007, "tray", "pb_tray", placeType=2, canPlaceTypes=[1, 2], placeSortType=1, placeAmount=4, **hold(0.1))
+    # food dropped over a plate or a tray on a table goes onto the plate or the tray, not the table
+    item(6006, "plate", "pb_plate", placeType=2, canPlaceTypes=[1], placeSortType=1, placeAmount=2,
+         collForceFront=True, **hold(0.1))
+    item(6007, "tray", "pb_tray", placeType=2, canPlaceTypes=[1, 2], placeSortType=1, placeAmount=4,
+         collForceFront=True, **hold(0.1))
     item(6008, "mug", "pb_mug", placeType=2, canEat=True, **hold(0.3))
     item(6009, "teapot", "pb_teapot", placeType=2, canFlip=True, **hold(0.5))
     food = dict(placeType=1, canEat=True)
@@ -307,6 +320,7 @@ def catalogue():
     item(6022, "chef's hat", "pb_chef_hat", placeType=1, canPutHead=True, putHeadY=0.8, hideHair=True)
     item(6023, "table flowers", "pb_table_flowers", placeType=1, **hold(0.3))
     item(6024, "apron", "pb_apron", placeType=1, canPutBody=True, putBodyY=-0.3)
+    item(6025, "orange juice", "pb_juice", placeType=2, canEat=True, **hold(0.3))
     recipe(6010, 6011, 6012)
     recipe(6013, 6014, 6015)
     recipe(6016, 6017, 6018)
@@ -367,17 +381,19 @@ def place():
     pl.floor("Floor_LR", 0.5, W - 0.5, 0.25, 2.2)
     # ---- items ----
     # cafe tables with chairs and the booth
-    pl.marker(6002, 2.6, 1.3)
-    pl.marker(6001, 4.0, 1.3, [Place.child(6006, "ahead", 1, 3.7, 2.28,
-                                           [Place.child(6020, "ahead", 1, 3.7, 2.44)]),
-                               Place.child(6008, "ahead", 1, 4.4, 2.28)])
-    pl.marker(6002, 5.4, 1.3, [Place.child("C4", "front", 5, 5.4, 1.3)])
+    # the first table's right chair and the third table's left chair are where the drawer's cafe
+    # guests start (x 6 and 14)
+    pl.marker(6002, 3.2, 1.3)
+    pl.marker(6001, 4.6, 1.3, [Place.child(6006, "ahead", 1, 4.3, 2.28,
+                                           [Place.child(6020, "ahead", 1, 4.3, 2.44)]),
+                               Place.child(6008, "ahead", 1, 5.0, 2.28)])
+    pl.marker(6002, 6.0, 1.3, [Place.child("C4", "front", 5, 6.0, 1.3)])
     pl.marker(6003, 10.6, 2.0)
     pl.marker(6001, 10.6, 1.0, [Place.child(6023, "ahead", 1, 10.2, 1.98),
                                 Place.child(6019, "ahead", 1, 11.0, 1.98)])
-    pl.marker(6002, 15.8, 1.3, [Place.child("C18", "front", 5, 15.8, 1.3)])
-    pl.marker(6001, 17.2, 1.3, [Place.child(6009, "ahead", 1, 16.8, 2.28), Place.child(6008, "ahead", 1, 17.6, 2.28)])
-    pl.marker(6002, 18.6, 1.3)
+    pl.marker(6002, 14.0, 1.3, [Place.child("C18", "front", 5, 14.0, 1.3)])
+    pl.marker(6001, 15.4, 1.3, [Place.child(6009, "ahead", 1, 15.0, 2.28), Place.child(6025, "ahead", 1, 15.8, 2.28)])
+    pl.marker(6002, 16.8, 1.3)
     # pastry counter with its wall shelf
     pl.marker(6005, 29.6, 5.6, [Place.child(6017, "ahead", 1, 29.0, 5.9), Place.child(6008, "ahead", 1, 30.2, 5.9)])
     pl.marker(6004, 29.6, 2.1, [Place.child(6007, "ahead", 1, 28.8, 3.28,
@@ -390,7 +406,6 @@ def place():
     # restaurant side: the kitchen counter and its shelf
     pl.marker(6005, 39.0, 5.6, [Place.child(6022, "ahead", 1, 38.6, 5.9), Place.child(6024, "ahead", 1, 39.4, 5.9)])
     pl.marker(6004, 42.4, 2.1, [Place.child(6006, "ahead", 1, 41.6, 3.28), Place.child(6006, "ahead", 1, 43.2, 3.28)])
-    pl.marker(6002, 45.6, 1.0)
     pl.write()
 
 

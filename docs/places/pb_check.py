@@ -11,7 +11,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 PPU = 720 / 10.24           # screen pixels per world unit at 1280x720
 WIDTH = {4: 50.0, 5: 48.0, 6: 48.0}
-VIEWS = 6                   # camera positions visited, one scroll drag apart
+VIEWS = 9                   # camera positions visited, one scroll drag apart
+LEFT, RIGHT = 290, 990      # drags stay out of the edge zones, where the camera scrolls by itself
 
 
 def load_catalogue():
@@ -50,6 +51,11 @@ def grab_height(model):
     return doc["root"]["children"][0]["components"]["BoxCollider"]["offset"][1]
 
 
+def body_width(model):
+    doc = json.load(open(os.path.join(ROOT, "content", "templates", "prefabs", "model", model + ".json")))
+    return doc["root"]["children"][0]["components"]["BoxCollider"]["size"][0]
+
+
 def accepts(owner, kind):
     types = owner.get("canPlaceTypes") or []
     pt = kind.get("placeType", 0)
@@ -78,7 +84,7 @@ def screen(cam, x, y):
     return (round((x - cam["x"]) * PPU + 640, 1), round((cam["y"] + 5.12 - y) * PPU, 1))
 
 
-SCROLL = "drag 1100 40 500 40 0.4\nwait 3\n"
+SCROLL = "drag 900 40 560 40 0.4\nwait 4\n"
 
 
 def check_place(build, place, cat, tmp):
@@ -103,10 +109,16 @@ def check_place(build, place, cat, tmp):
                 i["x"], i["y"] = moved[i["index"]]
                 i["parent"] = None
                 i["screenX"], i["screenY"] = screen(cam, i["x"], i["y"])
-        vis = [i for i in v["items"] if 120 < i["screenX"] < 1160 and i["parent"] is None or
-               120 < i["screenX"] < 1160]
-        owners = [o for o in vis if cat.get(o["id"], {}).get("canPlaceTypes") and o["screenX"] > 150
-                  and o["screenX"] < 1130]
+        people = [c for c in v["items"] if c["id"] < 100 and c["parent"] is None]
+
+        def covered(x, y):
+            """A character stands in front of this point: a finger there would take the character."""
+            return any(abs(c["x"] - x) < 0.8 and c["y"] - 0.2 <= y <= c["y"] + 3.0 for c in people)
+        # at the ends of the place the camera cannot scroll further, so the edge zones are safe there
+        left = 60 if k == 0 else LEFT
+        right = 1220 if cam["x"] >= max(w["camera"]["x"] for w in views) - 0.01 else RIGHT
+        vis = [i for i in v["items"] if left < i["screenX"] < right and i["id"] >= 100]
+        owners = [o for o in vis if cat.get(o["id"], {}).get("canPlaceTypes")]
         # small things first: the furniture that carries them is moved last
         vis.sort(key=lambda i: 1 if cat.get(i["id"], {}).get("canPlaceTypes") else 0)
         for it in vis:
@@ -118,12 +130,14 @@ def check_place(build, place, cat, tmp):
             if holder and cat.get(holder["id"], {}).get("placeSortType") == 2:
                 continue
             tested.add(it["id"])
+            if covered(it["x"], it["y"] + grab_height(kind["model"])):
+                continue
             grab = "@#%d" % it["index"]
             dx, dy = kind.get("dragX", 0), kind.get("dragY", 0)
             target = None
             if kind.get("placeType", 0):
                 for o in owners:
-                    if o["index"] == it["index"] or not accepts(cat[o["id"]], kind):
+                    if o["index"] == it["index"] or not accepts(cat[o["id"]], kind) or covered(o["x"], o["y"] + 1):
                         continue
                     held = sum(1 for c in v["items"] if c["parent"] == o["index"])
                     if 0 < cat[o["id"]].get("placeAmount", 0) <= held:
@@ -136,14 +150,28 @@ def check_place(build, place, cat, tmp):
                             continue
                         target = (o, o["x"] + s[1], o["y"] + s[3] - 0.35)
                     else:
-                        target = (o, o["x"] + (s[1] + s[2]) / 2, o["y"] + s[3] + 0.1)
+                        # the spot of the surface farthest from what already stands on it
+                        # (what stands there may be a plate or a tray that would take the item first)
+                        others = [(c["x"], body_width(cat[c["id"]]["model"]) / 2 + 0.25) for c in v["items"]
+                                  if c["parent"] == o["index"] and c["index"] != it["index"] and c["id"] in cat]
+                        n_spots = max(1, int((s[2] - s[1]) / 0.1))
+                        spots = [o["x"] + s[1] + (s[2] - s[1]) * (j + 0.5) / n_spots for j in range(n_spots)]
+                        inner = [x for x in spots if o["x"] + s[1] + 0.3 <= x <= o["x"] + s[2] - 0.3] or spots
+                        best = max(inner, key=lambda x: min([abs(x - c) - r for c, r in others] or [0]))
+                        target = (o, best, o["y"] + s[3] + 0.1)
                     break
             moves = []
             if target:
                 moves.append((target[1], target[2], target[0]["index"]))
             # the floor: a free spot of the front row, where nothing authored stands
-            fx = cam["x"] - 5.4 + 1.2 * (slot % 10)
+            fx = cam["x"] - 4.4 + 1.0 * (slot % 9)
             slot += 1
+            near_holder = lambda x: any(abs(o["x"] - x) < body_width(cat[o["id"]]["model"]) / 2 + 0.7
+                                        for o in v["items"] if o["id"] in cat and o["y"] < 1.6
+                                        and cat[o["id"]].get("canPlaceTypes"))
+            while (covered(fx, 0.8) or near_holder(fx)) and slot < 40:
+                fx = cam["x"] - 4.4 + 1.0 * (slot % 9)
+                slot += 1
             moves.append((fx, 0.45, None))
             gy = grab_height(kind["model"])
             for wx, wy, parent in moves:
