@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
+#include "game/behaviours/containers/TrashcanItem.h"
 #include "game/characters/CharacterItem.h"
 #include "game/data/ItemScriptTypeConst.h"
 
@@ -69,7 +70,7 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::SCISSOR, "SCISSOR", "ScissorItem", "BaseItem", &Make<Items::BaseItem>},
     {S::CURTAIN, "CURTAIN", "CurtainItem", "BaseItem", &Make<Items::BaseItem>},
     {S::CURTAIN_ROPE, "CURTAIN_ROPE", "CurtainRopeItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::TRASHCAN, "TRASHCAN", "TrashcanItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::TRASHCAN, "TRASHCAN", "TrashcanItem", "BaseItem", &Make<TrashcanItem>},
     {S::WAXING_MACHINE, "WAXING_MACHINE", "WaxingMachineItem", "BaseItem", &Make<Items::BaseItem>},
     {S::DRAG_MODEL, "DRAG_MODEL", "DragModelItem", "BaseItem", &Make<Items::BaseItem>},
     {S::ATM, "ATM", "ATMItem", "BaseItem", &Make<Items::BaseItem>},
