@@ -445,7 +445,7 @@ def place():
     pl.marker(5011, 28.2, 1.9)
     pl.marker(5012, 28.8, 1.7)
     pl.marker(5023, 32.2, 1.9)
-    pl.marker(5001, 45.6, 2.0)
+    pl.marker(5001, 45.6, 2.0, [Place.child(5022, "front", 1, 46.3, 2.78)])
     pl.marker(5004, 47.0, 2.1)
     pl.write()
 

@@ -400,12 +400,14 @@ def place():
                                             [Place.child(6021, "ahead", 1, 28.5, 3.44),
                                              Place.child(6014, "ahead", 1, 29.1, 3.44)]),
                                 Place.child(6013, "ahead", 1, 30.5, 3.28)])
+    pl.marker(6005, 33.8, 5.2, [Place.child(6015, "ahead", 1, 33.8, 5.5)])
     pl.marker(6016, 31.8, 1.0)
     pl.marker(6010, 33.0, 1.2)
     pl.marker(6011, 34.0, 0.9)
     # restaurant side: the kitchen counter and its shelf
     pl.marker(6005, 39.0, 5.6, [Place.child(6022, "ahead", 1, 38.6, 5.9), Place.child(6024, "ahead", 1, 39.4, 5.9)])
-    pl.marker(6004, 42.4, 2.1, [Place.child(6006, "ahead", 1, 41.6, 3.28), Place.child(6006, "ahead", 1, 43.2, 3.28)])
+    pl.marker(6004, 42.4, 2.1, [Place.child(6006, "ahead", 1, 41.6, 3.28, [Place.child(6012, "ahead", 1, 41.6, 3.44)]),
+                                Place.child(6006, "ahead", 1, 43.2, 3.28, [Place.child(6018, "ahead", 1, 43.2, 3.44)])])
     pl.write()
 
 

@@ -109,7 +109,7 @@ def check_place(build, place, cat, tmp):
                 i["x"], i["y"] = moved[i["index"]]
                 i["parent"] = None
                 i["screenX"], i["screenY"] = screen(cam, i["x"], i["y"])
-        people = [c for c in v["items"] if c["id"] < 100 and c["parent"] is None]
+        people = [c for c in v["items"] if c["id"] < 100]
 
         def covered(x, y):
             """A character stands in front of this point: a finger there would take the character."""
