@@ -478,12 +478,16 @@ def place():
     pl.marker(4009, 38.4, 2.1, [Place.child(4023, "ahead", 1, 37.8, 3.24), Place.child(4019, "ahead", 1, 39.0, 3.24)])
     pl.marker(4001, 40.6, 0.9)
     pl.marker(4008, 41.9, 2.05)
+    import pb_more
+    pb_more.markers(4, pl)
     pl.write()
 
 
 def build():
+    import pb_more
     art()
     bg()
     items()
     catalogue()
+    pb_more.build(4)
     place()

@@ -447,12 +447,16 @@ def place():
     pl.marker(5023, 32.2, 1.9)
     pl.marker(5001, 45.6, 2.0, [Place.child(5022, "front", 1, 46.3, 2.78)])
     pl.marker(5004, 47.0, 2.1)
+    import pb_more
+    pb_more.markers(5, pl)
     pl.write()
 
 
 def build():
+    import pb_more
     art()
     bg()
     items()
     catalogue()
+    pb_more.build(5)
     place()

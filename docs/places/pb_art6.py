@@ -408,12 +408,16 @@ def place():
     pl.marker(6005, 39.0, 5.6, [Place.child(6022, "ahead", 1, 38.6, 5.9), Place.child(6024, "ahead", 1, 39.4, 5.9)])
     pl.marker(6004, 42.4, 2.1, [Place.child(6006, "ahead", 1, 41.6, 3.28, [Place.child(6012, "ahead", 1, 41.6, 3.44)]),
                                 Place.child(6006, "ahead", 1, 43.2, 3.28, [Place.child(6018, "ahead", 1, 43.2, 3.44)])])
+    import pb_more
+    pb_more.markers(6, pl)
     pl.write()
 
 
 def build():
+    import pb_more
     art()
     bg()
     items()
     catalogue()
+    pb_more.build(6)
     place()
