@@ -1,11 +1,18 @@
 // zorvo-catalogue: compiles the readable catalogue into the binary files of the configuration
 // bundle, and turns binary files back into the readable form for inspection.
 //
-//   zorvo-catalogue compile --out DIR [--models DIR] SOURCE.json...
-//                                                        writes DIR/item.bytes and DIR/compose.bytes;
-//                                                        with --models, every model an entry names
-//                                                        must have its template in that folder
-//   zorvo-catalogue decompile DIR [-o FILE]              reads DIR/item.bytes and DIR/compose.bytes
+//   zorvo-catalogue compile --out DIR [--models DIR] [--templates DIR] [--check-place-types]
+//                           SOURCE.json...
+//       writes DIR/item.bytes and DIR/compose.bytes. Every recipe must name existing items.
+//       --models DIR        every model an entry names must have its template in that folder
+//       --templates DIR     every item marker of the place templates (map<N>.json) and the drawer
+//                           template (storagebox.json) in that folder must name a catalogue item
+//       --check-place-types every place type a platform accepts must be had by some item, and
+//                           every item's place type must be accepted by some platform
+//       Every fault is reported with its file and entry, and nothing is written.
+//   zorvo-catalogue decompile DIR [-o FILE]
+//       reads DIR/item.bytes and DIR/compose.bytes
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +25,7 @@
 #include "game/data/CatalogueCodec.h"
 #include "game/data/CatalogueScramble.h"
 #include "game/data/CatalogueSource.h"
+#include "tools/catalogue/ContentChecks.h"
 
 namespace fs = std::filesystem;
 using Game::Data::Catalogue;
@@ -27,7 +35,8 @@ using Game::Data::CatalogueSourceError;
 namespace {
 
 const char* USAGE =
-    "usage: zorvo-catalogue compile --out DIR [--models DIR] SOURCE.json...\n"
+    "usage: zorvo-catalogue compile --out DIR [--models DIR] [--templates DIR] [--check-place-types]\n"
+    "                               SOURCE.json...\n"
     "       zorvo-catalogue decompile DIR [-o FILE]\n";
 
 bool ReadFile(const fs::path& path, std::vector<uint8_t>& out) {
@@ -51,49 +60,19 @@ bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes
     return !ec;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return s;
-}
-
-// The bundle paths below "prefabs/model/" that the templates in dir become (lower-cased relative
-// paths without ".json", as the content build names template bundles).
-std::set<std::string> ModelTemplates(const fs::path& dir) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        fs::path rel = fs::relative(it->path(), dir, ec).replace_extension();
-        names.insert(Lower(rel.generic_string()));
-    }
-    return names;
-}
-
-// Every entry whose model has no template is refused: the game would ask for a bundle that is not
-// there and the item would never appear. Entries without a model load nothing and are left alone.
-void CheckModels(const Catalogue& catalogue, const std::vector<std::string>& fileOfItem,
-                 const fs::path& dir) {
-    std::set<std::string> models = ModelTemplates(dir);
-    std::string problems;
-    for (size_t i = 0; i < catalogue.items.size(); ++i) {
-        const auto& item = catalogue.items[i];
-        if (item.model.empty() || models.count(Lower(item.model))) continue;
-        problems += (problems.empty() ? "" : "\nzorvo-catalogue: ") + fileOfItem[i] + ": item " +
-                    std::to_string(item.id) + " \"" + item.name + "\": model \"" + item.model +
-                    "\" has no template prefabs/model/" + Lower(item.model) + " in " + dir.string();
-    }
-    if (!problems.empty()) throw CatalogueSourceError(problems);
-}
-
 int Compile(const std::vector<std::string>& args) {
-    std::string outDir, modelsDir;
+    std::string outDir, modelsDir, templatesDir;
+    bool checkPlaceTypes = false;
     std::vector<std::string> sources;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--out" && i + 1 < args.size())
             outDir = args[++i];
         else if (args[i] == "--models" && i + 1 < args.size())
             modelsDir = args[++i];
+        else if (args[i] == "--templates" && i + 1 < args.size())
+            templatesDir = args[++i];
+        else if (args[i] == "--check-place-types")
+            checkPlaceTypes = true;
         else
             sources.push_back(args[i]);
     }
@@ -102,7 +81,8 @@ int Compile(const std::vector<std::string>& args) {
         return 2;
     }
     Catalogue catalogue;
-    std::vector<std::string> fileOfItem;  // the source of each record, for messages
+    CatalogueTool::Origins origins;  // the source of each record, for messages
+    std::vector<std::string> problems;
     try {
         for (const auto& src : sources) {
             std::vector<uint8_t> text;
@@ -117,12 +97,36 @@ int Compile(const std::vector<std::string>& args) {
                 }
             }
             CatalogueSource::Add(catalogue, doc, src);
-            fileOfItem.resize(catalogue.items.size(), src);
+            origins.itemFile.resize(catalogue.items.size(), src);
+            origins.composeFile.resize(catalogue.compose.size(), src);
         }
-        CatalogueSource::Validate(catalogue);
-        if (!modelsDir.empty()) CheckModels(catalogue, fileOfItem, modelsDir);
+        // Faults of the whole catalogue are gathered, so that one build shows all of them.
+        std::vector<size_t> badRecipes;
+        auto add = [&](std::vector<std::string> found) {
+            problems.insert(problems.end(), found.begin(), found.end());
+        };
+        add(CatalogueTool::CheckRecipes(catalogue, origins, badRecipes));
+        try {
+            // The other whole-catalogue rules, on the recipes that have not been reported already.
+            Catalogue rest;
+            rest.items = catalogue.items;
+            for (size_t i = 0; i < catalogue.compose.size(); ++i)
+                if (!std::binary_search(badRecipes.begin(), badRecipes.end(), i))
+                    rest.compose.push_back(catalogue.compose[i]);
+            CatalogueSource::Validate(rest);
+        } catch (const CatalogueSourceError& e) {
+            problems.push_back(e.what());
+        }
+        if (checkPlaceTypes) add(CatalogueTool::CheckPlaceTypes(catalogue, origins));
+        if (!modelsDir.empty()) add(CatalogueTool::CheckModels(catalogue, origins, modelsDir));
+        if (!templatesDir.empty()) add(CatalogueTool::CheckTemplates(catalogue, templatesDir));
     } catch (const CatalogueSourceError& e) {
-        std::fprintf(stderr, "zorvo-catalogue: %s\n", e.what());
+        problems.push_back(e.what());
+    }
+    if (!problems.empty()) {
+        for (const auto& p : problems) std::fprintf(stderr, "zorvo-catalogue: %s\n", p.c_str());
+        std::fprintf(stderr, "zorvo-catalogue: %zu fault%s, nothing written\n", problems.size(),
+                     problems.size() == 1 ? "" : "s");
         return 1;
     }
     std::error_code ec;
