@@ -14,11 +14,11 @@ def _small_models(family, names):
 def salon():
     F = "pb_salon"
     # hairbrush lying on its back, bristles up
-    p = Pic(104, 40)
+    p = Pic(88, 40)
     p.line("M14 14 V6 M22 14 V4 M30 14 V4 M38 14 V6", 3)
     p.rect(4, 12, 44, 22, "candy", r=11, hl=(14, 18, 5, 2))
-    p.rect(44, 18, 56, 12, "candy", r=6, shift=3)
-    p.circle(90, 24, 2.5, "#5a3a22", sw=0, shift=0)
+    p.rect(44, 18, 40, 12, "candy", r=6, shift=3)
+    p.circle(76, 24, 2.5, "#5a3a22", sw=0, shift=0)
     save_svg(F, "pb_hairbrush", p)
 
     # big spotted bow for the hair
@@ -124,12 +124,13 @@ def build(place):
 
 def markers(place, pl):
     if place == 4:
-        # on the second vanity beside its vase, and on the bottom board of the boutique shelf
-        pl.items[_index(pl, 4002, 12.1)]["children"] += [
-            pl._local(Place.child(4040, "ahead", 1, 12.72, 3.18), 12.1, 2.1),
-            pl._local(Place.child(4042, "ahead", 1, 11.5, 3.18), 12.1, 2.1)]
-        pl.items[_index(pl, 4006, 33.4)]["children"].append(
-            pl._local(Place.child(4041, "ahead", 1, 33.0, 2.24), 33.4, 2.1))
+        # the bottom board of the boutique shelf, and the boutique counter between its flowers and
+        # the polish (the vanities' tops are hidden behind the seated guests)
+        pl.items[_index(pl, 4006, 33.4)]["children"] += [
+            pl._local(Place.child(4041, "ahead", 1, 32.9, 2.24), 33.4, 2.1),
+            pl._local(Place.child(4040, "ahead", 1, 33.88, 2.24), 33.4, 2.1)]
+        pl.items[_index(pl, 4009, 38.4)]["children"].append(
+            pl._local(Place.child(4042, "ahead", 1, 38.44, 3.24), 38.4, 2.1))
     elif place == 5:
         # a crown on the top board of the toy shelf, popcorn on the first bench, a drum on the floor
         pl.items[_index(pl, 5003, 3.6)]["children"].append(
