@@ -12,6 +12,7 @@
 #include "game/core/ClientConfig.h"
 #include "game/core/Constants.h"
 #include "game/core/GameEvent.h"
+#include "game/data/MarkerName.h"
 #include "game/data/SceneModel.h"
 #include "game/items/BaseItem.h"
 #include "game/resources/AssetBundleManager.h"
@@ -33,40 +34,6 @@ using Items::AttachType;
 using Items::BaseItem;
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    std::string part;
-    std::stringstream ss(text);
-    while (std::getline(ss, part, sep)) out.push_back(part);
-    if (!text.empty() && text.back() == sep) out.emplace_back();
-    return out;
-}
-
-/// A decimal integer taking the whole text, or false.
-bool ParseInt(const std::string& text, int& out) {
-    if (text.empty()) return false;
-    size_t used = 0;
-    try {
-        long v = std::stol(text, &used, 10);
-        if (used != text.size() || v < INT32_MIN || v > INT32_MAX) return false;
-        out = static_cast<int>(v);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool ParseFloat(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    size_t used = 0;
-    try {
-        out = std::stof(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
-}
 
 std::string LastPart(const std::string& path) {
     size_t p = path.rfind('/');
@@ -419,12 +386,13 @@ void Scene::AddItemModelLoader(Engine::Node* node, int layer) {
         const std::string& name = child->Name();
         bool found = false;
         if (layer == GameConst::LAYER_STORAGE_BOX) {
-            auto f = Split(name, ',');
+            auto f = Data::MarkerName::Fields(name, ',');
             int id = 0, mapId = 0;
             float x = 0, y = 0;
             std::shared_ptr<Data::ItemData> data;
-            if (f.size() == 4 && ParseInt(f[0], id) && ParseInt(f[1], mapId) && ParseFloat(f[2], x) &&
-                ParseFloat(f[3], y))
+            if (f.size() == 4 && Data::MarkerName::WholeInt(f[0], id) &&
+                Data::MarkerName::WholeInt(f[1], mapId) && Data::MarkerName::WholeFloat(f[2], x) &&
+                Data::MarkerName::WholeFloat(f[3], y))
                 data = model->GetItemData(id);
             if (data) {
                 found = true;
@@ -437,7 +405,8 @@ void Scene::AddItemModelLoader(Engine::Node* node, int layer) {
             }
         } else {
             int id = 0;
-            std::shared_ptr<Data::ItemData> data = ParseInt(name, id) ? model->GetItemData(id) : nullptr;
+            std::shared_ptr<Data::ItemData> data =
+                Data::MarkerName::WholeInt(name, id) ? model->GetItemData(id) : nullptr;
             if (data) {
                 const int index = GenerateItemIndex();
                 if (index != 0) {
@@ -462,7 +431,7 @@ void Scene::AddChildItemModelLoader(const Record& parentItem, Engine::Node* pare
     if (!parentTrans) return;
     for (Engine::Node* child : std::vector<Engine::Node*>(parentTrans->Children())) {
         const std::string& name = child->Name();
-        auto f = Split(name, ',');
+        auto f = Data::MarkerName::Fields(name, ',');
         bool isReference = false;
         std::string idText = f.empty() ? std::string() : f[0];
         if (!idText.empty() && idText[0] == 'C') {
@@ -471,7 +440,7 @@ void Scene::AddChildItemModelLoader(const Record& parentItem, Engine::Node* pare
         }
         int id = 0;
         std::shared_ptr<Data::ItemData> data =
-            f.size() == 3 && ParseInt(idText, id) ? model->GetItemData(id) : nullptr;
+            f.size() == 3 && Data::MarkerName::WholeInt(idText, id) ? model->GetItemData(id) : nullptr;
         if (!data) {
             Engine::Log::Error("ID为" + name + "的物件不存在");
             continue;
@@ -494,7 +463,7 @@ void Scene::AddChildItemModelLoader(const Record& parentItem, Engine::Node* pare
                                : f[1] == "back"   ? &parentItem->backNodes
                                                   : nullptr;
         int attach = 0;
-        if (list && ParseInt(f[2], attach)) {
+        if (list && Data::MarkerName::WholeInt(f[2], attach)) {
             if (!*list) list->emplace();
             (*list)->push_back({rec->index, attach});
         }

@@ -11,6 +11,7 @@
 
 #include "game/core/Constants.h"
 #include "game/data/ItemScriptTypeConst.h"
+#include "game/data/MarkerName.h"
 #include "game/items/ItemEnums.h"
 
 namespace fs = std::filesystem;
@@ -37,39 +38,10 @@ bool IsCharacter(const ItemData& d) {
     return d.scriptType == ItemScriptTypeConst::CHARACTER;
 }
 
-// Marker names are read exactly as the place builder reads them: split on ",", keeping an empty last
-// field, and numbers that must take the whole field.
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    std::string part;
-    std::stringstream ss(text);
-    while (std::getline(ss, part, sep)) out.push_back(part);
-    if (!text.empty() && text.back() == sep) out.emplace_back();
-    return out;
-}
-
-bool ParseInt(const std::string& text, int& out) {
-    if (text.empty()) return false;
-    size_t used = 0;
-    try {
-        long v = std::stol(text, &used, 10);
-        if (used != text.size() || v < INT32_MIN || v > INT32_MAX) return false;
-        out = static_cast<int>(v);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
+// Marker names are read exactly as the place builder reads them (MarkerName).
 bool ParseFloat(const std::string& text) {
-    if (text.empty()) return false;
-    size_t used = 0;
-    try {
-        (void)std::stof(text, &used);
-        return used == text.size();
-    } catch (...) {
-        return false;
-    }
+    float unused = 0;
+    return Game::Data::MarkerName::WholeFloat(text, unused);
 }
 
 const json* ChildrenOf(const json& node) {
@@ -125,7 +97,7 @@ public:
 
     const ItemData* Item(const std::string& path, const std::string& idText) {
         int id = 0;
-        if (!ParseInt(idText, id)) {
+        if (!Game::Data::MarkerName::WholeInt(idText, id)) {
             Fault(path, "\"" + idText + "\" is not a catalogue id");
             return nullptr;
         }
@@ -145,7 +117,7 @@ public:
 
     /// A top-level item of the drawer: "id,mapId,x,y". Returns the character it defines, or 0.
     int32_t DrawerItem(const json& node, const std::string& path) {
-        std::vector<std::string> f = Split(NameOf(node), ',');
+        std::vector<std::string> f = Game::Data::MarkerName::Fields(NameOf(node), ',');
         if (f.size() != 4) {
             Fault(path, "a drawer item is named \"id,mapId,x,y\"");
             Attached(node, path);
@@ -153,7 +125,7 @@ public:
         }
         const ItemData* d = Item(path, f[0]);
         int mapId = 0;
-        if (!ParseInt(f[1], mapId) || mapId < 0 || mapId > PLACE_COUNT)
+        if (!Game::Data::MarkerName::WholeInt(f[1], mapId) || mapId < 0 || mapId > PLACE_COUNT)
             Fault(path, "home place \"" + f[1] + "\" is not 0 (none) or a place 1 to " +
                             std::to_string(PLACE_COUNT));
         for (size_t i : {2u, 3u})
@@ -174,7 +146,7 @@ public:
         for (const json& child : *children) {
             const std::string name = NameOf(child);
             const std::string at = path + "/" + name;
-            std::vector<std::string> f = Split(name, ',');
+            std::vector<std::string> f = Game::Data::MarkerName::Fields(name, ',');
             if (f.size() != 3) {
                 Fault(at, "an attached item is named \"id,depth,attach\"");
                 Attached(child, at);
@@ -185,7 +157,7 @@ public:
             if (f[1] != "front" && f[1] != "ahead" && f[1] != "behind" && f[1] != "back")
                 Fault(at, "depth \"" + f[1] + "\" is not front, ahead, behind or back");
             int attach = 0;
-            if (!ParseInt(f[2], attach) || attach < 0 || attach > ATTACH_TYPE_LAST)
+            if (!Game::Data::MarkerName::WholeInt(f[2], attach) || attach < 0 || attach > ATTACH_TYPE_LAST)
                 Fault(at, "attach type \"" + f[2] + "\" is not 0 to " + std::to_string(ATTACH_TYPE_LAST));
             if (!reference) {
                 Attached(child, at);
