@@ -50,13 +50,15 @@ def home():
     save("pa_home", "pa_jamtoast", p, (0.6, 0.56))
 
     # woolly bobble hat
-    p = Pic(90, 76)
+    p = Pic(104, 88)
+    p.raw('<g transform="scale(1.15)">')
     p.path("M12 62 Q12 22 45 22 Q78 22 78 62 Z", "plum", hl=(28, 36, 8, 4))
     p.line("M30 30 Q26 46 26 58 M45 24 V58 M60 30 Q64 46 64 58", 2.4)
     p.rect(6, 52, 78, 20, "candy", r=9)
     p.line("M18 56 V68 M30 56 V68 M42 56 V68 M54 56 V68 M66 56 V68", 2.4)
     p.circle(45, 16, 12, "cream", shift=3)
-    save("pa_home", "pa_woollyhat", p, (0.8, 0.62))
+    p.raw("</g>")
+    save("pa_home", "pa_woollyhat", p, (0.92, 0.72))
 
 
 def garage():
@@ -122,11 +124,13 @@ def beach():
     save("pa_beach", "pa_crab", p, (0.9, 0.6))
 
     # soft bucket hat for the sun
-    p = Pic(96, 56)
+    p = Pic(110, 64)
+    p.raw('<g transform="scale(1.15)">')
     p.path("M22 40 Q20 8 48 8 Q76 8 74 40 Z", "sea", hl=(36, 18, 8, 3))
     p.rect(20, 30, 56, 10, "honey", r=5, shift=2)
     p.path("M4 48 Q8 34 48 34 Q88 34 92 48 Q48 56 4 48 Z", "sea")
-    save("pa_beach", "pa_buckethat", p, (0.88, 0.5))
+    p.raw("</g>")
+    save("pa_beach", "pa_buckethat", p, (1.0, 0.58))
 
 
 if __name__ == "__main__":
