@@ -133,11 +133,12 @@ def markers(place, pl):
             pl._local(Place.child(4042, "ahead", 1, 38.44, 3.24), 38.4, 2.1))
     elif place == 5:
         # a crown on the top board of the toy shelf, popcorn on the first bench, a drum on the floor
+        # between the palm and the second kiosk, away from the trolley
         pl.items[_index(pl, 5003, 3.6)]["children"].append(
             pl._local(Place.child(5041, "ahead", 1, 3.6, 4.64), 3.6, 2.1))
         pl.items[_index(pl, 5001, 18.6)]["children"].append(
             pl._local(Place.child(5042, "front", 1, 17.9, 2.8), 18.6, 2.0))
-        pl.marker(5040, 9.4, 1.0)
+        pl.marker(5040, 22.6, 1.0)
     elif place == 6:
         # milk between the tray and the cake on the pastry counter, a cookie between the plates of the
         # kitchen counter, a pizza slice on the floor by the kitchen
