@@ -140,13 +140,11 @@ def markers(place, pl):
             pl._local(Place.child(5042, "front", 1, 17.9, 2.8), 18.6, 2.0))
         pl.marker(5040, 22.6, 1.0)
     elif place == 6:
-        # milk between the tray and the cake on the pastry counter, a cookie between the plates of the
-        # kitchen counter, a pizza slice on the floor by the kitchen
-        pl.items[_index(pl, 6004, 29.6)]["children"].append(
-            pl._local(Place.child(6042, "ahead", 1, 29.84, 3.28), 29.6, 2.1))
-        pl.items[_index(pl, 6004, 42.4)]["children"].append(
-            pl._local(Place.child(6041, "ahead", 1, 42.4, 3.28), 42.4, 2.1))
+        # on the floor of the pastry side, beside the pancakes, bread and cheese, so that the counters
+        # keep their free middles for what is put down on them
+        pl.marker(6041, 35.2, 1.0)
         pl.marker(6040, 36.6, 1.0)
+        pl.marker(6042, 37.7, 1.1)
 
 
 def _index(pl, id, x):
