@@ -25,6 +25,7 @@ using namespace Engine;
 class FakePlatform final : public Platform {
 public:
     FakePlatform(int w = 1024, int h = 768) : w_(w), h_(h) {}
+    LocalDateTime localTime;  ///< what LocalTime answers (tests set the hour of day)
     bool Init(const PlatformOptions&, std::string&) override { return true; }
     void Shutdown() override {}
     void PollEvents(std::vector<PlatformEvent>&) override {}
@@ -42,7 +43,7 @@ public:
         h = h_;
     }
     std::string PreferredLocale() const override { return "en-US"; }
-    LocalDateTime LocalTime() const override { return {}; }
+    LocalDateTime LocalTime() const override { return localTime; }
     double MonotonicSeconds() const override { return 0; }
     std::string DataFolder() const override { return "/tmp"; }
     std::string ExecutableFolder() const override { return "/tmp/"; }

@@ -19,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/ui/UiTestUtil.h"
 #include "game/data/SaveManager.h"
 #include "game/data/SceneModel.h"
 #include "game/mapscreen/MapView.h"
@@ -28,36 +29,6 @@ using Game::MapScreen::MapView;
 using Game::Screens::SceneType;
 
 namespace {
-
-class TestPlatform final : public Platform {
-public:
-    int w = 1280, h = 720, hour = 12;
-    bool Init(const PlatformOptions&, std::string&) override { return true; }
-    void Shutdown() override {}
-    void PollEvents(std::vector<PlatformEvent>&) override {}
-    void Present() override {}
-    bool IsHeadless() const override { return true; }
-    bool HasGraphics() const override { return false; }
-    int ScreenWidth() const override { return w; }
-    int ScreenHeight() const override { return h; }
-    void SetResolution(int nw, int nh, bool) override {
-        w = nw;
-        h = nh;
-    }
-    void DrawableSize(int& ow, int& oh) const override {
-        ow = w;
-        oh = h;
-    }
-    std::string PreferredLocale() const override { return "en-US"; }
-    LocalDateTime LocalTime() const override {
-        LocalDateTime t;
-        t.hour = hour;
-        return t;
-    }
-    double MonotonicSeconds() const override { return 0; }
-    std::string DataFolder() const override { return "/tmp"; }
-    std::string ExecutableFolder() const override { return "/tmp/"; }
-};
 
 // The map with its requests to the game written down instead of carried out.
 class RecordingMapView : public MapView {
@@ -97,7 +68,7 @@ std::shared_ptr<TemplateAsset> MapTemplate() {
 constexpr float DT = 1.0f / 60;
 
 struct Map {
-    TestPlatform platform;
+    UiTest::FakePlatform platform{1280, 720};
     World world;
     Application app{platform, world, RunOptions{DT, -1, false}};
     std::unique_ptr<RecordingMapView> view;
@@ -105,9 +76,8 @@ struct Map {
 
     explicit Map(int w = 1280, int h = 720, int hour = 12,
                  const std::function<void(Node*)>& before = nullptr) {
-        platform.w = w;
-        platform.h = h;
-        platform.hour = hour;
+        platform.SetResolution(w, h, false);
+        platform.localTime.hour = hour;
         SetPlatform(&platform);
         Input::Reset();
         Game::Data::SaveManager::storePath = ":memory:";
