@@ -1,5 +1,7 @@
 #include "game/characters/Hand.h"
 
+#include "game/characters/LimbSwing.h"
+
 #include <cmath>
 
 #include "engine/core/Node.h"
@@ -134,35 +136,10 @@ void Hand::Update(float dt) {
         SetUpperAngle(a);
         return;
     }
-    if (downAngle > 0) {
-        const float d = MOVE_SPEED * dt;
-        downAngle -= d;
-        float a = upperAngle - d;
-        if (a <= minUpperAngle) {
-            a = minUpperAngle;
-            upAngle = downAngle = 0;
-        }
-        SetUpperAngle(a);
-        return;
-    }
-    if (upAngle > 0) {
-        const float d = MOVE_SPEED * dt;
-        upAngle -= d;
-        float a = upperAngle + d;
-        if (a >= maxUpperAngle) {
-            a = maxUpperAngle;
-            upAngle = 0;
-        } else if (upAngle <= 0) {
-            upAngle = downAngle = 0;
-        }
-        SetUpperAngle(a);
-        return;
-    }
-    if (upperAngle == normalUpperAngle) return;
-    if (std::fabs(upperAngle - normalUpperAngle) <= 0.3f)
-        SetUpperAngle(normalUpperAngle);
-    else
-        SetUpperAngle(Engine::Lerp(upperAngle, normalUpperAngle, 3 * dt));
+    const LimbSwing swing{MOVE_SPEED, false, 3};
+    if (auto a =
+            swing.Step(upAngle, downAngle, upperAngle, minUpperAngle, maxUpperAngle, normalUpperAngle, dt))
+        SetUpperAngle(*a);
 }
 
 }  // namespace Game::Characters

@@ -1,5 +1,7 @@
 #include "game/characters/Leg.h"
 
+#include "game/characters/LimbSwing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -143,35 +145,10 @@ void Leg::ChangeState(State val) {
 
 void Leg::Update(float dt) {
     if (state != State::Default) return;
-    if (downAngle > 0) {
-        const float d = MOVE_SPEED * dt;
-        downAngle -= d;
-        float a = upperAngle - d;
-        if (a <= minUpperAngle) {
-            a = minUpperAngle;
-            upAngle = downAngle = 0;
-        }
-        SetUpperAngle(a);
-        return;
-    }
-    if (upAngle > 0) {
-        const float d = std::min(MOVE_SPEED * dt, upAngle);
-        upAngle -= d;
-        float a = upperAngle + d;
-        if (a >= maxUpperAngle) {
-            a = maxUpperAngle;
-            upAngle = 0;
-        } else if (upAngle <= 0) {
-            upAngle = downAngle = 0;
-        }
-        SetUpperAngle(a);
-        return;
-    }
-    if (upperAngle == normalUpperAngle) return;
-    if (std::fabs(upperAngle - normalUpperAngle) <= 0.3f)
-        SetUpperAngle(normalUpperAngle);
-    else
-        SetUpperAngle(Engine::Lerp(upperAngle, normalUpperAngle, 5 * dt));
+    const LimbSwing swing{MOVE_SPEED, true, 5};
+    if (auto a =
+            swing.Step(upAngle, downAngle, upperAngle, minUpperAngle, maxUpperAngle, normalUpperAngle, dt))
+        SetUpperAngle(*a);
 }
 
 }  // namespace Game::Characters
