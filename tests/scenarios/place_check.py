@@ -1,12 +1,14 @@
-"""Plays one place of the town through the real game, headless: for each kind of item in it, one free
-item is dragged onto a surface of another item that accepts it and then back onto the ground; the place
-is saved on focus loss, opened again on the same store, and must hold every item where it was left.
+"""Plays one place of the town through the real game, headless, with touches only: the characters of
+the place are undressed, emptied of what they hold and put into the drawer; then one item of each kind
+is dragged onto a free spot of a surface that accepts it and back onto a free spot of the ground. Every
+run of the game ends by losing focus (the place is saved) and the next run opens the place again from
+the same store: the place must come back exactly as it was left, every time.
 
-The drags are planned from dumps of a first run that looks at the place in screen-wide camera steps:
-each kind is taken in the first view where an item of it can be picked up (nothing in front of it, no
-character over it), aimed at a free spot of a surface away from plates, trays and characters, and put
-down on a free spot of a floor band. Kinds that cannot be dragged or have no reachable item are skipped
-with their reason printed.
+The game is driven in rounds. Each round is planned from the dump of the place as the last round left
+it: the camera is panned by a finger on the sky to where the most planned drags fit on screen, each
+drag grabs its item where nothing lies in front of it and lets go over its target, and a dump after
+each drag shows where the item came to rest. An item whose surface lies further than one screen away
+is carried there along the floor in steps. A drag that missed its item is tried again in a later round.
 
 Usage: place_check.py --game ZORVOTOWN --assets ASSETS --root SOURCE_DIR --work DIR --place N
 Exit status 1 on any fault, with every fault printed."""
@@ -17,18 +19,25 @@ import subprocess
 import sys
 
 PPU = 720 / 10.24          # screen pixels per world unit at 1280x720
-HALF_W = 640
-SAFE_LEFT, SAFE_RIGHT = 290, 960   # outside them the camera scrolls by itself while a finger drags
-END_LEFT, END_RIGHT = 70, 1150     # at the ends of the place the camera cannot scroll further
-DRAWER_CLEAR = 110                 # pixels kept clear of the drawer's button
+HALF_W, SCREEN_H = 640, 720
+CAM_Y = 5.12
+SAFE_LEFT, SAFE_RIGHT = 280, 1000  # outside them the camera scrolls by itself while a finger drags
+END_LEFT, END_RIGHT = 40, 1250     # at the ends of the place the camera cannot scroll further
+BACK_BUTTON = (140, 140)           # the back button's corner of the screen: a finger there leaves
+BUTTON_CLEAR = (110, 100)          # room kept around the drawer's button
+OPEN_RIGHT = 1100                  # left of the open drawer
+DRAWER_DROP = (1210, 400)          # a point of the open drawer where a character is let go
 DRAWER_LAYER = 9                   # layer of the characters waiting in the drawer
-SCROLL_PX = 640                    # half a screen per camera step: the safe zones overlap
-SCROLL = "drag 960 40 %d 40 0.8\nwait 1\n" % (960 - SCROLL_PX)
-SETTLE = "wait 1.2"
+PAN_Y = 30                         # the finger pans the camera on the sky, above every item
 CHARACTER = 1                      # script type of a character
 WATER = 40                         # script type of the sea and other water
 PLACE_NULL, PLACE_CHARACTER = 0, 1024
+LYING = (6, 7, 14)                 # attach types of a character lying down
+ON_SURFACE = (1, 2)                # attach types of an item on a platform or at a point
 TOL = 0.06                         # world units of rounding allowed on positions
+MAX_ROUNDS, MAX_DRAGS = 30, 24     # rounds of the game, drags in one round
+MAX_TRIES = 3                      # tries of one step before it counts as failed
+MAX_HOPS = 8                       # steps of carrying one item along the floor
 
 
 def load_json(path):
@@ -37,7 +46,7 @@ def load_json(path):
 
 
 class Models:
-    """Geometry of the item models from their template sources: body box and platform areas."""
+    """Geometry of the item models from their template sources: body box, platforms and surfaces."""
 
     def __init__(self, root):
         self.dir = os.path.join(root, "content", "templates", "prefabs", "model")
@@ -110,23 +119,45 @@ class Place:
         return None
 
 
+class Step:
+    """One drag: the item, where it is let go (world, or a fixed screen point for the drawer) and what
+    it must rest on afterwards."""
+
+    def __init__(self, kind, item, x=None, y=None, owner=None, screen=None):
+        self.kind, self.item, self.x, self.y, self.owner, self.screen = kind, item, x, y, owner, screen
+        self.dump = None
+
+
 class Checker:
     def __init__(self, a):
         self.a = a
         self.place = Place(a.root, a.place)
         self.models = Models(a.root)
         self.store = os.path.join(a.work, "store.db")
-        self.faults = []
-        self.skipped = []
+        self.faults, self.notes = [], []
+        self.round = 0
+        self.grabs, self.taken = {}, []
+        self.version, self.cache, self.cache_version = 0, {}, 0
+        self.tries = {}             # (kind of step, item index) -> tries so far
+        self.real = {}              # kind id -> "surface" (to put on a surface), "hop" (carried towards
+        #                             one), "ground" (to put back down), "floor" (ground only), "done"
+        self.real_on_surface = {}   # kind id -> the item of it that was put on a surface
+        self.kinds = {}             # the same while a round is planned, as its drags would leave them
+        self.why = {}               # kind id -> why it was not put on a surface
+        self.failed = set()         # kinds given up on, with a fault or a reason
+        self.floaters = set()
+        self.ground_only = set()
 
-    def run(self, name, script, fresh):
+    # ------------------------------------------------------------------ running the game
+
+    def run(self, name, lines, fresh):
         if fresh:
             for ext in ("", "-wal", "-shm"):
                 if os.path.exists(self.store + ext):
                     os.remove(self.store + ext)
         path = os.path.join(self.a.work, name + ".txt")
         with open(path, "w") as f:
-            f.write(script)
+            f.write("\n".join(lines) + "\n")
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
         r = subprocess.run([self.a.game, "--headless", "--fixed-dt", "0.0166667", "--seed", "1", "--assets",
                             self.a.assets, "--store", self.store, "--place", str(self.a.place), "--script", path],
@@ -136,6 +167,12 @@ class Checker:
 
     def dump_path(self, name):
         return os.path.join(self.a.work, name + ".json")
+
+    def read(self, name):
+        d = load_json(self.dump_path(name))
+        if d["screen"] != "SCENE_%d" % self.a.place or d["loading"]:
+            sys.exit("place %d: the place is not open in %s (%s)" % (self.a.place, name, d["screen"]))
+        return d
 
     # ------------------------------------------------------------------ geometry of dumped items
 
@@ -149,11 +186,14 @@ class Checker:
         return self.rec(item).get("scale", 1.0) or 1.0
 
     def body(self, item):
-        """World rectangle (x0, x1, y0, y1) of an item's body box."""
+        """World rectangle (x0, x1, y0, y1) where a finger takes this item."""
+        if item["scriptType"] == CHARACTER:
+            if item["attachType"] in LYING:
+                return (item["x"] - 3.0, item["x"] + 3.0, item["y"] - 0.5, item["y"] + 1.6)
+            return (item["x"] - 0.9, item["x"] + 0.9, item["y"] - 0.3, item["y"] + 3.2)
         ox, oy, w, h = self.geo(item)["body"]
         s = self.scale(item)
-        cx = item["x"] + ox * s * item["dirX"]
-        cy = item["y"] + oy * s
+        cx, cy = item["x"] + ox * s * item["dirX"], item["y"] + oy * s
         return (cx - w * s / 2, cx + w * s / 2, cy - h * s / 2, cy + h * s / 2)
 
     def surfaces(self, item):
@@ -173,11 +213,6 @@ class Checker:
             out.append((cx - w * s / 2, cx + w * s / 2, cy - h * s / 2, cy + h * s / 2))
         return out
 
-    def screen(self, cam, x, y):
-        return ((x - cam["x"]) * PPU + HALF_W, (cam["y"] + 5.12 - y) * PPU)
-
-    # ------------------------------------------------------------------ planning
-
     def accepts(self, owner, kind):
         pt = kind.get("placeType", 0)
         for t in self.rec(owner).get("canPlaceTypes") or []:
@@ -185,236 +220,488 @@ class Checker:
                 return True
         return False
 
-    def descendants(self, items, index):
+    def descendants(self, index):
         out, todo = set(), [index]
         while todo:
             i = todo.pop()
-            for c in items:
+            for c in self.state.values():
                 if c["parent"] == i and c["index"] not in out:
                     out.add(c["index"])
                     todo.append(c["index"])
         return out
 
-    def plan(self, views, only=None):
-        """The script lines and the checked steps of the drags. With only (kind id -> item index), just
-        those items are dragged, and only onto the ground."""
-        cat, place = self.cat, self.place
-        last_cam = max(v["camera"]["x"] for v in views)
-        # what the place holds as the drags go (the drawer's characters are not in the place)
-        state = {i["index"]: dict(i) for i in views[0]["items"] if i["layer"] != DRAWER_LAYER}
-        done, reasons, surface_reasons = set(), {}, {}
-        kinds = sorted(only or {i["id"] for i in state.values() if i["scriptType"] != CHARACTER})
-        lines, steps = ["ready 20"], []
-        with_surface = set()
-        for k, v in enumerate(views):
-            cam = v["camera"]
-            left = END_LEFT if k == 0 else SAFE_LEFT
-            right = END_RIGHT if cam["x"] >= last_cam - 0.01 else SAFE_RIGHT
-            drawer = v.get("drawer")
-            items = list(state.values())
-            by_index = {i["index"]: i for i in items}
-            people = [i for i in items if i["scriptType"] == CHARACTER]
+    def holder(self, item):
+        return self.state.get(item["parent"]) if item["parent"] is not None else None
 
-            def on_screen(x, y):
-                sx, sy = self.screen(cam, x, y)
-                if not (left < sx < right and 60 < sy < 712):
-                    return False
-                return not drawer or abs(sx - drawer["buttonX"]) + abs(sy - drawer["buttonY"]) > DRAWER_CLEAR
+    # ------------------------------------------------------------------ the screen
 
-            def person_box(c):
-                if c["attachType"] in (6, 7, 14):     # lying
-                    return (c["x"] - 3.0, c["x"] + 3.0, c["y"] - 0.5, c["y"] + 1.6)
-                return (c["x"] - 0.9, c["x"] + 0.9, c["y"] - 0.3, c["y"] + 3.2)
+    def window(self, cam, drawer_open=False):
+        left = END_LEFT if cam <= self.cmin + 0.01 else SAFE_LEFT
+        right = OPEN_RIGHT if drawer_open else (END_RIGHT if cam >= self.cmax - 0.01 else SAFE_RIGHT)
+        return left, right
 
-            def covered(x0, x1, y0, y1):
-                """A character stands over this area: a finger there would take the character."""
-                return any(b[0] < x1 and x0 < b[1] and b[2] < y1 and y0 < b[3] for b in map(person_box, people))
+    def to_screen(self, cam, x, y):
+        return ((x - cam) * PPU + HALF_W, (CAM_Y + 5.12 - y) * PPU)
 
-            def takes_touch(o):
-                return o["scriptType"] != 0 or self.rec(o).get("canDrag", True)
+    def on_screen(self, cam, x, y, drawer_open=False):
+        left, right = self.window(cam, drawer_open)
+        sx, sy = self.to_screen(cam, x, y)
+        if sx < BACK_BUTTON[0] and sy < BACK_BUTTON[1]:
+            return False
+        bx, by = self.button_open if drawer_open else self.button_closed
+        if abs(sx - bx) < BUTTON_CLEAR[0] and abs(sy - by) < BUTTON_CLEAR[1]:
+            return False
+        return left < sx < right and 30 < sy < SCREEN_H - 8
 
-            grabs = {}
+    def cameras(self, xs):
+        """Camera positions to try for a drag whose finger goes through the world x positions xs."""
+        lo, hi = max(xs) - (SAFE_RIGHT - HALF_W) / PPU + 0.05, min(xs) + (HALF_W - SAFE_LEFT) / PPU - 0.05
+        out = [self.cmin, self.cmax]
+        if lo <= hi:
+            out.append(min(max((lo + hi) / 2, self.cmin), self.cmax))
+        return out
 
-            def grab_point(it):
-                """A point of the item's body where the finger takes this item and nothing in front of it."""
-                if it["index"] in grabs:
-                    off = grabs[it["index"]]
-                    return None if off is None else (it["x"] + off[0], it["y"] + off[1])
-                b = self.body(it)
-                cx, cy = (b[0] + b[1]) / 2, (b[2] + b[3]) / 2
-                w, h = (b[1] - b[0]) * 0.35, (b[3] - b[2]) * 0.35
-                pts = sorted(((cx + w * i / 2, cy + h * j / 2) for i in range(-2, 3) for j in range(-2, 3)),
-                             key=lambda p: abs(p[0] - cx) / max(w, 0.01) + abs(p[1] - cy) / max(h, 0.01))
-                for gx, gy in pts:
-                    if not on_screen(gx, gy) or covered(gx - 0.1, gx + 0.1, gy - 0.1, gy + 0.1):
-                        continue
-                    # the touch takes the front-most item there: keep clear of every other one
-                    if any(o["index"] != it["index"] and takes_touch(o) and o["scriptType"] != CHARACTER and
-                           self.body(o)[0] - 0.05 <= gx <= self.body(o)[1] + 0.05 and
-                           self.body(o)[2] - 0.05 <= gy <= self.body(o)[3] + 0.05
-                           for o in items):
-                        continue
-                    grabs[it["index"]] = (gx - it["x"], gy - it["y"])
-                    return gx, gy
-                grabs[it["index"]] = None
-                return None
+    # ------------------------------------------------------------------ grabbing
 
-            surface_moves, floor_moves = [], []
-            used_spots = []         # (x0, x1, y) taken by this view's drops
-            for kid in kinds:
-                if kid in done:
+    def grab(self, item, cam):
+        """Where a finger takes this item and nothing in front of it: (world x, world y, by centre)."""
+        for gx, gy, centre in self.cached(("grab", item["index"]), lambda: self.grab_points(item)):
+            if cam is None or self.on_screen(cam, gx, gy):
+                return gx, gy, centre
+        return None
+
+    def cached(self, key, make):
+        if self.cache_version != self.version:
+            self.cache, self.cache_version = {}, self.version
+        if key not in self.cache:
+            self.cache[key] = make()
+        return self.cache[key]
+
+    def front_item(self, x, y):
+        """The item a finger takes at this point."""
+        front = None
+        for o in self.state.values():
+            if o["layer"] == DRAWER_LAYER or not (o["scriptType"] != 0 or self.rec(o).get("canDrag", True)):
+                continue
+            r = self.body(o)
+            if r[0] <= x <= r[1] and r[2] <= y <= r[3] and (front is None or o["z"] < front["z"]):
+                front = o
+        return front
+
+    def grab_points(self, item):
+        out = []
+        b = self.body(item)
+        # the centre of the item's collider, where the game itself puts a finger for "@#INDEX"
+        cx, cy = item["gx"], item["gy"]
+        w, h = (b[1] - b[0]) * 0.35, (b[3] - b[2]) * 0.35
+        pts = sorted(((cx + w * i / 2, cy + h * j / 2) for i in range(-2, 3) for j in range(-2, 3)),
+                     key=lambda p: abs(p[0] - cx) / max(w, 0.01) + abs(p[1] - cy) / max(h, 0.01))
+        # what carries the item is behind it, but for baskets and the like, whose front hides what lies inside
+        carriers, h = set(), self.holder(item)
+        while h is not None and h["index"] not in carriers and self.rec(h).get("placeSortType") != 2:
+            carriers.add(h["index"])
+            h = self.holder(h)
+        for gx, gy in pts:
+            front, unsure = None, False
+            for o in self.state.values():
+                if o["layer"] == DRAWER_LAYER or not (o["scriptType"] != 0 or self.rec(o).get("canDrag", True)):
                     continue
-                kind = cat.get(kid, {})
-                if not kind.get("canDrag", True):
-                    done.add(kid)
-                    reasons[kid] = "cannot be dragged"
+                r = self.body(o)
+                m = 0.05 if o["index"] != item["index"] else 0.0
+                if not (r[0] - m <= gx <= r[1] + m and r[2] - m <= gy <= r[3] + m):
                     continue
-                pick = None
-                for it in sorted((i for i in items if i["id"] == kid and (not only or i["index"] == only[kid])),
-                                 key=lambda i: i["parent"] is not None):
-                    holder = by_index.get(it["parent"])
-                    if holder and (holder["scriptType"] == CHARACTER or self.rec(holder).get("placeSortType") == 2):
-                        reasons.setdefault(kid, "held by a character or carried inside its holder")
-                        continue
-                    if grab_point(it) is None:
-                        b = self.body(it)
-                        if on_screen((b[0] + b[1]) / 2, (b[2] + b[3]) / 2):
-                            reasons[kid] = "a character or another item stands in front of it"
-                        continue
-                    pick = it
-                    break
-                if pick is None:
+                # what a drag of this round moved has a new depth the plan does not know; what carries
+                # the item is always behind it
+                if o["index"] != item["index"] and o["index"] not in carriers and (o.get("moved") or item.get("moved")):
+                    unsure = True
+                if o["index"] not in carriers and (front is None or o["z"] < front["z"]):
+                    front = o
+            if unsure:
+                continue
+            # the characters' touch areas are guesses: keep clear of them unless the item is theirs
+            if front is not None and front["index"] == item["index"] and not any(
+                    o["scriptType"] == CHARACTER and o["index"] != item["index"] and o["layer"] != DRAWER_LAYER and
+                    o["index"] != item["parent"] and o["z"] < item["z"] + 0.5 and
+                    self.body(o)[0] < gx < self.body(o)[1] and self.body(o)[2] < gy < self.body(o)[3]
+                    for o in self.state.values()):
+                out.append((gx, gy, (gx, gy) == (cx, cy)))
+        return out
+
+    # ------------------------------------------------------------------ free spots
+
+    def surface_spots(self, item, kind):
+        """Free spots of surfaces that accept the kind: (owner, x, y, room)."""
+        return self.cached(("surface", item["index"]), lambda: self.find_surface_spots(item, kind))
+
+    def find_surface_spots(self, item, kind):
+        moved = {item["index"]} | self.descendants(item["index"])
+        b = self.body(item)
+        hw = (b[1] - b[0]) / 2
+        out = []
+        for o in self.state.values():
+            if o["index"] in moved or o["layer"] == DRAWER_LAYER or o["scriptType"] != 0 or not self.accepts(o, kind):
+                continue
+            orec = self.rec(o)
+            if o["index"] == item["parent"]:
+                continue   # the spot it already has
+            if orec.get("placeSortType") == 2:
+                continue   # a basket or a boat: what lies inside is behind its front
+            # plates and trays only when nothing else takes the item: they hold only a few things
+            second = -100.0 if orec.get("placeType", 0) and orec.get("placeAmount", 0) else 0.0
+            h = self.holder(o)
+            if h is not None and (h["scriptType"] in (CHARACTER, WATER) or self.rec(h).get("placeSortType") == 2):
+                continue   # held, inside another, or afloat (it drifts with the water)
+            held = [c for c in self.state.values() if c["parent"] == o["index"] and c["index"] not in moved]
+            if 0 < orec.get("placeAmount", 0) <= len(held):
+                continue
+            for skind, x0, x1, top in self.surfaces(o):
+                if skind == "surface" and x1 - x0 < 2 * hw:
+                    continue   # a surface narrower than the item refuses it
+                if skind == "point":
+                    if not any(c["attachType"] == 2 for c in held):
+                        out.append((o, x0, top - 0.35, 9.0 + second))
                     continue
-                moved = {pick["index"]} | self.descendants(items, pick["index"])
-                b = self.body(pick)
-                hw, bh = (b[1] - b[0]) / 2, b[3] - pick["y"]
-                gx, gy = grab_point(pick)
-                grab_dx, grab_dy = gx - pick["x"], gy - pick["y"]
-                # the surface: the accepting owner with the widest free spot in view
-                target = None
-                if kind.get("placeType", 0) and not only:
-                    best = None
-                    for o in items:
-                        if o["index"] in moved or o["scriptType"] == CHARACTER or not self.accepts(o, kind):
-                            continue
-                        orec = self.rec(o)
-                        if (orec.get("placeType", 0) and orec.get("placeAmount", 0)) or o["scriptType"] != 0 or \
-                                o["index"] == pick["parent"]:
-                            continue   # plates and trays, machines, and the spot it already has
-                        held = [c for c in items if c["parent"] == o["index"] and c["index"] not in moved]
-                        if 0 < orec.get("placeAmount", 0) <= len(held):
-                            continue
-                        for skind, x0, x1, top in self.surfaces(o):
-                            if skind == "point":
-                                if any(c["attachType"] == 2 for c in held):
-                                    continue
-                                spots = [(x0, top - 0.35, 9.0)]
-                            else:
-                                blockers = [(self.body(c)[0], self.body(c)[1], 0.4 if self.rec(c).get("canPlaceTypes") else 0.03)
-                                            for c in held if abs(c["y"] - top) < 0.3] + [(u[0], u[1], 0.03) for u in used_spots if abs(u[2] - top) < 0.3]
-                                spots = []
-                                n = max(1, int((x1 - x0) / 0.1))
-                                for j in range(n + 1):
-                                    x = x0 + (x1 - x0) * j / n
-                                    if x < x0 + 0.1 or x > x1 - 0.1 or x - hw < x0 - hw * 0.4 or x + hw > x1 + hw * 0.4:
-                                        continue
-                                    gap = min([max(c0 - (x + hw), (x - hw) - c1) - m for c0, c1, m in blockers] or [9.0])
-                                    if gap >= 0:
-                                        spots.append((x, top + 0.1, gap))
-                            for x, y, gap in spots:
-                                if not on_screen(x + grab_dx, y + grab_dy) or covered(x - hw, x + hw, y - 0.5, y + 1.5):
-                                    continue
-                                if best is None or gap > best[3]:
-                                    best = (o, x, y, gap)
-                    if best:
-                        target = best
-                    else:
-                        surface_reasons[kid] = "no free accepting surface in view"
-                # the ground: a free spot of a floor band, away from owners, machines and characters
-                floor = None
-                for name, bx0, bx1, by0, by1 in sorted(place.bands, key=lambda b: b[1] - b[2]):
-                    y = by0 + min(0.25, (by1 - by0) / 2)
-                    x = cam["x"] - 8.6
-                    while x < cam["x"] + 8.6 and floor is None:
-                        x += 0.3
-                        if x - hw < bx0 + 0.2 or x + hw > bx1 - 0.2 or not (0.5 < x < place.border - 0.5):
-                            continue
-                        if not on_screen(x + grab_dx, y + grab_dy) or covered(x - hw - 0.2, x + hw + 0.2, y, y + 1.5):
-                            continue
-                        clear = True
-                        for o in items:
-                            if o["index"] in moved or o["scriptType"] == CHARACTER:
-                                continue
-                            areas = []
-                            if o["scriptType"] != 0:
-                                areas.append(self.body(o))
-                            if self.rec(o).get("canPlaceTypes"):
-                                areas += self.platforms(o)
-                            if any(r[0] - 0.3 < x + hw and x - hw < r[1] + 0.3 and r[2] < y + bh + 0.2 and y < r[3]
-                                   for r in areas):
-                                clear = False
-                                break
-                        if clear and all(u[1] + 0.1 < x - hw or x + hw < u[0] - 0.1 for u in used_spots
-                                         if abs(u[2] - y) < 0.3):
-                            floor = (x, y)
-                    if floor:
+                blockers = [(self.body(c)[0], self.body(c)[1], 0.4 if self.rec(c).get("canPlaceTypes") else 0.05)
+                            for c in held if abs(c["y"] - top) < 0.3] + \
+                           [(u[0], u[1], 0.05) for u in self.taken if abs(u[2] - top) < 0.3]
+                n = max(1, int((x1 - x0) / 0.1))
+                for j in range(n + 1):
+                    x = x0 + (x1 - x0) * j / n
+                    if x < x0 + 0.1 or x > x1 - 0.1 or x - hw < x0 - hw * 0.4 or x + hw > x1 + hw * 0.4:
+                        continue
+                    gap = min([max(c0 - (x + hw), (x - hw) - c1) - m for c0, c1, m in blockers] or [9.0])
+                    if gap >= 0:
+                        out.append((o, x, top + 0.1, gap + second))
+        return out
+
+    def floor_spots(self, item, x_lo, x_hi, prefer):
+        """Free spots of the floor bands between x_lo and x_hi, the nearest to prefer first, away from
+        where the item is now."""
+        spots = self.cached(("floor", item["index"]), lambda: self.find_floor_spots(item))
+        return sorted((p for p in spots if x_lo <= p[0] <= x_hi and
+                       (abs(p[0] - item["x"]) > 0.6 or abs(p[1] - item["y"]) > 0.3)), key=lambda p: abs(p[0] - prefer))
+
+    def find_floor_spots(self, item):
+        moved = {item["index"]} | self.descendants(item["index"])
+        b = self.body(item)
+        hw, bh = (b[1] - b[0]) / 2, b[3] - item["y"]
+        areas = []
+        for o in self.state.values():
+            if o["index"] in moved or o["layer"] == DRAWER_LAYER:
+                continue
+            # clear of machines, water, characters and what the item composes with into a third
+            if o["scriptType"] != 0 or (o["id"], item["id"]) in self.partners:
+                areas.append(self.body(o))
+            if self.rec(o).get("canPlaceTypes"):
+                areas += self.platforms(o)
+        out = []
+        for name, bx0, bx1, by0, by1 in self.place.bands:
+            y = by0 + min(0.25, (by1 - by0) / 2)
+            x = bx0 + 0.2 + hw
+            while x <= bx1 - 0.2 - hw:
+                if 0.5 < x < self.width - 0.5 and \
+                        not any(r[0] - 0.3 < x + hw and x - hw < r[1] + 0.3 and r[2] < y + bh + 0.2 and y < r[3] for r in areas) and \
+                        all(u[1] + 0.1 < x - hw or x + hw < u[0] - 0.1 for u in self.taken if abs(u[2] - y) < 0.3):
+                    out.append((x, y))
+                x += 0.25
+        return out
+
+    # ------------------------------------------------------------------ planning a round
+
+    def finger(self, it, gy, x, y):
+        """Where the finger lets go for the item to come down at x, y: a dragged item slides until it
+        hangs straight under the finger, at the height where it was taken, shifted by its drag offset."""
+        kind = self.rec(it)
+        return x - kind.get("dragX", 0), y + gy - it["y"] - kind.get("dragY", 0)
+
+    def drag_lines(self, step, cam, drawer_open):
+        it = self.state[step.item]
+        gx, gy, by_centre = self.grabs[step.item]
+        sx, sy = self.to_screen(cam, gx, gy)
+        if step.screen:
+            tx, ty = step.screen
+        else:
+            tx, ty = self.to_screen(cam, *self.finger(it, gy, step.x, step.y))
+        down = "@#%d" % it["index"] if by_centre else "%.1f %.1f" % (sx, sy)
+        aim = "drawer" if step.screen else "%.2f %.2f%s" % (step.x, step.y, "" if step.owner is None else " on %d" % step.owner)
+        return ["# %s: %d item %d to %s" % (step.kind, it["id"], it["index"], aim), "down 0 %s" % down, "frames 3",
+                "move 0 %.1f %.1f" % ((sx + tx) / 2, max(10, min(sy, ty) - 60)), "frames 6",
+                "move 0 %.1f %.1f" % (tx, ty), "frames 24", "up 0 %.1f %.1f" % (tx, ty), "frames 8"]
+
+    def apply(self, step):
+        """What the later plans of this round see: the item and what it carries moved to the target."""
+        it = self.state[step.item]
+        family = {step.item} | self.descendants(step.item)
+        if step.kind == "drawer":
+            for i in family:
+                self.state[i]["layer"] = DRAWER_LAYER
+            it["parent"] = None
+            self.version += 1
+            return
+        dx, dy = step.x - it["x"], step.y - it["y"]
+        for i in family:
+            for f, d in (("x", dx), ("y", dy), ("gx", dx), ("gy", dy)):
+                self.state[i][f] += d
+            self.state[i]["moved"] = True
+        it["parent"] = step.owner
+        it["attachType"] = 0
+        if step.owner is not None:
+            it["attachType"] = 2 if self.rec(self.state[step.owner]).get("placeAttachType") == 1 else 1
+        b = self.body(it)
+        self.taken.append((b[0], b[1], step.y))
+        self.version += 1
+
+    def next_steps(self):
+        """Candidate drags for the state as it is: (step, world x positions the finger passes through)."""
+        out = []
+        people = [i for i in self.state.values() if i["scriptType"] == CHARACTER and i["layer"] != DRAWER_LAYER]
+        for c in sorted(people, key=lambda i: i["x"]):
+            kids = [i for i in self.state.values() if i["parent"] == c["index"]]
+            if kids:
+                for k in kids:
+                    if self.tries.get(("free", k["index"]), 0) < MAX_TRIES:
+                        out.append(("free", k, None))
+            elif self.tries.get(("drawer", c["index"]), 0) < MAX_TRIES:
+                out.append(("drawer", c, None))
+        for kid, phase in sorted(self.kinds.items()):
+            if phase == "done" or kid in self.failed:
+                continue
+            items = [i for i in self.state.values() if i["id"] == kid and i["layer"] != DRAWER_LAYER]
+            if phase != "ground" and items and not any(self.grab_points(i) for i in items):
+                # every item of the kind lies behind others: the one in front of the first moves away
+                blocker = self.front_item(items[0]["gx"], items[0]["gy"])
+                if blocker is not None and self.tries.get(("clear", blocker["index"]), 0) < MAX_TRIES:
+                    self.hidden[blocker["index"]] = self.body(items[0])
+                    out.append(("clear", blocker, None))
+                continue
+            if phase == "ground":
+                items = [i for i in items if i["index"] == self.on_surface[kid]]
+            room = phase == "surface" and items and all(self.grab_points(i) for i in items) and \
+                not any(self.surface_spots(i, self.cat[kid]) for i in items)
+            for it in items:
+                h = self.holder(it)
+                if h is not None and h["scriptType"] == CHARACTER:
+                    continue
+                if self.tries.get((phase, it["index"]), 0) < (MAX_HOPS if phase == "hop" else MAX_TRIES):
+                    out.append((phase, it, kid))
+            if room:
+                # every surface that takes the kind is full, or holds the kind's only item: one thing on
+                # them goes down to the ground, an item of the kind first
+                for o in sorted(self.state.values(), key=lambda o: o["id"] != kid):
+                    h = self.holder(o)
+                    if h is not None and h["scriptType"] == 0 and o["attachType"] in ON_SURFACE and \
+                            self.accepts(h, self.cat[kid]) and self.tries.get(("room", o["index"]), 0) < MAX_TRIES and \
+                            (o["id"] == kid or not self.rec(o).get("canPlaceTypes")) and self.grab_points(o):
+                        out.append(("room", o, None))
                         break
-                if floor is None:
-                    reasons[kid] = "no free floor in view"
+        return out
+
+    def plan_step(self, phase, it, kid, cam, drawer_open):
+        """The drag of this candidate at this camera, or None when it cannot be done from here."""
+        g = self.grab(it, cam)
+        if g is None:
+            return None
+        gx, gy, _ = g
+        self.grabs[it["index"]] = g
+        b = self.body(it)
+        if phase == "drawer":
+            return Step("drawer", it["index"], screen=DRAWER_DROP) if drawer_open else None
+        if drawer_open:
+            return None
+        fingers = lambda x, y: self.finger(it, gy, x, y)
+        if phase == "surface":
+            best = None
+            for o, x, y, room in self.surface_spots(it, self.cat[kid]):
+                fx, fy = fingers(x, y)
+                if self.on_screen(cam, fx, fy) and (best is None or room > best[3]):
+                    best = (o, x, y, room)
+            if best:
+                return Step("surface", it["index"], best[1], best[2], best[0]["index"])
+            return None
+        lo, hi = cam - 9.2, cam + 9.2
+        for x, y in self.floor_spots(it, lo, hi, it["x"] if phase != "hop" else self.hop_to[kid]):
+            fx, fy = fingers(x, y)
+            hidden = self.hidden.get(it["index"]) if phase == "clear" else None
+            if hidden and hidden[0] - 0.3 < x + (b[1] - b[0]) / 2 and x - (b[1] - b[0]) / 2 < hidden[1] + 0.3:
+                continue   # not in front of what it uncovers
+            if self.on_screen(cam, fx, fy):
+                if phase == "hop" and abs(x - self.hop_to[kid]) >= abs(it["x"] - self.hop_to[kid]) - 0.5:
+                    return None   # no nearer spot from here
+                return Step(phase, it["index"], x, y)
+        return None
+
+    def choose_camera(self, cands, drawer_open):
+        """The camera position where the most candidate drags can be done."""
+        xs = {self.cmin, self.cmax}
+        for phase, it, kid in cands:
+            g = self.grab(it, None)
+            if g:
+                xs.update(self.cameras([g[0]]))
+                xs.update(c for c in (g[0] - 5.0, g[0] - 4.0, g[0] - 2.0, g[0] + 2.0, g[0] + 4.0, g[0] + 5.0)
+                          if self.cmin <= c <= self.cmax)
+        best = None
+        for cam in sorted(xs):
+            n = 0
+            for phase, it, kid in cands:
+                if self.plan_step(phase, it, kid, cam, drawer_open):
+                    n += 1
+            if n and (best is None or n > best[1]):
+                best = (cam, n)
+        return best[0] if best else None
+
+    def plan_round(self):
+        """Script lines and steps of one round, planned on the state as the last round left it."""
+        lines, steps = [], []
+        cam = self.cam
+        self.kinds, self.on_surface = dict(self.real), dict(self.real_on_surface)
+        self.taken, self.grabs = [], {}
+        self.version += 1
+        drawer_phase = True
+        while len(steps) < MAX_DRAGS:
+            cands = self.next_steps()
+            people = [c for c in cands if c[0] in ("free", "drawer")]
+            if drawer_phase and not people:
+                drawer_phase = False
+            work = people if drawer_phase else cands
+            if not work:
+                break
+            drawer_open = drawer_phase and any(c[0] == "drawer" for c in work)
+            if drawer_phase and not drawer_open:
+                work = [c for c in work if c[0] == "free"]
+            target = self.choose_camera(work, drawer_open)
+            if target is None:
+                if drawer_phase:
+                    drawer_phase = False
+                    for c in people:
+                        self.tries[(c[0], c[1]["index"])] = MAX_TRIES
                     continue
-                done.add(kid)
-                reasons.pop(kid, None)
-                if target:
-                    with_surface.add(kid)
-                    o, x, y, _ = target
-                    surface_moves.append((pick, x, y, o))
-                    if target[3] < 9.0:
-                        used_spots.append((x - hw, x + hw, y))
-                floor_moves.append((pick, floor[0], floor[1]))
-                used_spots.append((floor[0] - hw, floor[0] + hw, floor[1]))
-            # what stands on others first, so that furniture moves with nothing of this view's drops on it
-            def depth(it):
-                n, p = 0, it["parent"]
-                while p is not None and p in by_index and n < 20:
-                    n, p = n + 1, by_index[p]["parent"]
-                return n
-            floor_moves.sort(key=lambda m: (-depth(m[0]), 1 if self.rec(m[0]).get("canPlaceTypes") else 0))
-            for phase, moves in (("surface", surface_moves), ("floor", floor_moves)):
-                if not moves:
+                # nothing can be done in one drag: carry an item a step towards its far surface
+                target = self.plan_hops(cands)
+                if target is None:
+                    break
+                continue
+            if abs(target - cam) > 0.01:
+                lines += self.pan(cam, target)
+                cam = target
+            if drawer_open:
+                lines += ["tap %.1f %.1f" % (self.button_closed[0], self.button_closed[1]), "wait 1"]
+            done_here = set()
+            for phase, it, kid in work:
+                if it["index"] in done_here or len(steps) >= MAX_DRAGS:
                     continue
-                dump = "v%d_%s" % (k, phase)
-                for m in moves:
-                    it, x, y = m[0], m[1], m[2]
-                    gx, gy = grab_point(it)
-                    kind = self.rec(it)
-                    # the finger holds the item where it was picked up, shifted by its drag offset
-                    tx, ty = self.screen(cam, x + gx - it["x"] - kind.get("dragX", 0), y + gy - it["y"] - kind.get("dragY", 0))
-                    sx, sy = self.screen(cam, gx, gy)
-                    # the body's centre is named, so that the game itself finds the item wherever it is
-                    b = self.body(it)
-                    centre = abs(gx - (b[0] + b[1]) / 2) < 1e-6 and abs(gy - (b[2] + b[3]) / 2) < 1e-6
-                    down = "@#%d" % it["index"] if centre else "%.1f %.1f" % (sx, sy)
-                    lines += ["# %s: %d item %d" % (phase, it["id"], it["index"]), "down 0 %s" % down, "frames 3", "move 0 %.1f %.1f" % ((sx + tx) / 2, min(sy, ty) - 60),
-                              "frames 6", "move 0 %.1f %.1f" % (tx, ty), "frames 24", "up 0 %.1f %.1f" % (tx, ty), "frames 8"]
-                    owner = m[3]["index"] if phase == "surface" else None
-                    steps.append((phase, it["id"], it["index"], owner, dump))
-                    # what the later plans see: the item and what it carries moved there
-                    dx, dy = x - it["x"], y - it["y"]
-                    for i in {it["index"]} | self.descendants(list(state.values()), it["index"]):
-                        state[i]["x"] += dx
-                        state[i]["y"] += dy
-                    state[it["index"]]["parent"] = owner
-                    state[it["index"]]["z"] = -1.0 if phase == "floor" else state[it["index"]]["z"]
-                lines += [SETTLE, "dump %s" % self.dump_path(dump)]
-            lines.append(SCROLL.strip())
-        for kid in kinds if not only else []:
-            if kid not in done:
-                self.skipped.append((kid, reasons.get(kid, "no item of it reachable in any view")))
-            elif kid in surface_reasons and kid not in with_surface:
-                self.skipped.append((kid, "floor only: " + surface_reasons[kid]))
+                step = self.plan_step(phase, it, kid, cam, drawer_open)
+                if step is None:
+                    continue
+                step.kid, step.cam = kid, cam
+                step.dump = "r%d_%d" % (self.round, len(steps))
+                lines += self.drag_lines(step, cam, drawer_open) + ["wait 1.2", "dump %s" % self.dump_path(step.dump)]
+                if os.environ.get("PLACE_CHECK_SHOTS"):
+                    lines.append("screenshot %s" % os.path.join(self.a.work, step.dump + ".png"))
+                self.apply(step)
+                steps.append(step)
+                done_here.add(it["index"])
+                self.tries[(phase, it["index"])] = self.tries.get((phase, it["index"]), 0) + 1
+                if phase == "surface":
+                    self.kinds[kid] = "ground"
+                    self.on_surface[kid] = it["index"]
+                elif phase in ("ground", "floor"):
+                    self.kinds[kid] = "done"
+                if phase == "hop":
+                    self.hop_from.setdefault(kid, it["index"])
+                    self.hop_arrived(kid)
+            if drawer_open:
+                lines += ["tap %.1f %.1f" % (self.button_open[0], self.button_open[1]), "wait 1"]
+            if not done_here:
+                break
+        self.cam = cam
         return lines, steps
 
-    # ------------------------------------------------------------------ the runs
+    def plan_hops(self, cands):
+        """Adds hop candidates for kinds whose nearest accepting surface is out of one drag's reach;
+        returns a camera position to go on from, or None."""
+        for phase, it, kid in cands:
+            if phase != "surface" or kid in self.hop_to:
+                continue
+            spots = self.surface_spots(it, self.cat[kid])
+            if not spots:
+                continue
+            o, x, y, room = min(spots, key=lambda s: abs(s[1] - it["x"]))
+            self.hop_to[kid] = x
+            self.kinds[kid] = self.real[kid] = "hop"
+            return self.cam
+        return None
+
+    def pan(self, cam, target):
+        """A finger on the sky that moves the camera from cam to target, held still before it lifts so
+        that the camera does not coast on."""
+        lines, left = [], (target - cam) * PPU
+        while abs(left) > 0.5:
+            part = max(-1000.0, min(1000.0, left))
+            x0 = HALF_W + part / 2
+            lines.append("down 0 %.1f %d" % (x0, PAN_Y))
+            n = max(1, int(abs(part) / 25))
+            for j in range(1, n + 1):
+                lines += ["move 0 %.1f %d" % (x0 - part * j / n, PAN_Y), "frames 1"]
+            lines += ["frames 40", "up 0 %.1f %d" % (x0 - part, PAN_Y), "frames 2"]
+            left -= part
+        return lines + ["wait 0.3"]
+
+    # ------------------------------------------------------------------ checking a round
+
+    def verify(self, steps, start):
+        prev = {i["index"]: i for i in start["items"]}
+        for step in steps:
+            dump = self.read(step.dump)
+            if abs(dump["camera"]["x"] - step.cam) > 0.02:
+                # a finger that missed its item scrolled the place instead: what followed was aimed
+                # at the wrong spots, and is planned again from where things are now
+                print("  the camera moved to %.2f instead of staying at %.2f: the round ends there" % (
+                    dump["camera"]["x"], step.cam))
+                break
+            after = {i["index"]: i for i in dump["items"]}
+            before, prev = prev[step.item], after
+            it = after.get(step.item)
+            name = "%d %s (item %d)" % (before["id"], self.cat.get(before["id"], {}).get("name", "?"), step.item)
+            if it is None:
+                self.faults.append("%s is gone after its drag to the %s" % (name, step.kind))
+                continue
+            where = "parent %s, attach type %d, layer %d, at %.2f %.2f" % (it["parent"], it["attachType"], it["layer"], it["x"], it["y"])
+            untouched = it["parent"] == before["parent"] and abs(it["x"] - before["x"]) < 0.01 and \
+                abs(it["y"] - before["y"]) < 0.01 and it["layer"] == before["layer"]
+            kid = getattr(step, "kid", None)
+            if untouched:
+                # the finger took something else or nothing: the aim failed, tried again later
+                print("  missed: the drag of %s to the %s did not take it" % (name, step.kind))
+                continue
+            if step.kind == "drawer":
+                if it["layer"] != DRAWER_LAYER:
+                    self.faults.append("%s did not go into the drawer (%s)" % (name, where))
+                continue
+            if step.kind == "surface":
+                if it["parent"] != step.owner or it["attachType"] not in ON_SURFACE:
+                    self.faults.append("%s was not taken by the surface of item %d (%s)" % (name, step.owner, where))
+                    self.failed.add(kid)
+                elif self.real.get(kid) in ("surface", "hop"):
+                    self.real[kid] = "ground"
+                    self.real_on_surface[kid] = step.item
+                continue
+            if step.item in self.floaters and it["parent"] is not None and \
+                    after.get(it["parent"], {}).get("scriptType") == WATER:
+                print("  note: %s floats in the water again instead of resting on the ground (%s)" % (name, where))
+                continue
+            if it["parent"] is not None and it["attachType"] in ON_SURFACE:
+                # another surface caught it on its way down: the ground is tried again elsewhere
+                print("  again: %s was caught by item %d on its way to the ground" % (name, it["parent"]))
+                continue
+            if it["parent"] is not None or it["attachType"] != 0 or self.place.band_at(it["x"], it["y"]) is None:
+                self.faults.append("%s does not rest on a floor band (%s)" % (name, where))
+                if kid:
+                    self.failed.add(kid)
+            elif (step.kind == "ground" and self.real.get(kid) == "ground" and self.real_on_surface.get(kid) == step.item) \
+                    or (step.kind == "floor" and self.real.get(kid) == "floor"):
+                self.real[kid] = "done"
+
+    # ------------------------------------------------------------------ the whole check
 
     def check(self):
         a = self.a
@@ -423,93 +710,155 @@ class Checker:
         r = subprocess.run([a.game, "--dump-catalogue", "--assets", a.assets], env=env, capture_output=True, text=True)
         if r.returncode != 0:
             sys.exit("--dump-catalogue failed: " + r.stderr)
-        self.cat = {i["id"]: i for i in json.loads(r.stdout)["items"]}
-        # 1. the place at each camera step
-        width = self.place.border or 44.0
-        n_views = int((width - 1280 / PPU) / (SCROLL_PX / PPU)) + 2
-        script = "ready 20\n" + "".join("dump %s\n%s" % (self.dump_path("look%d" % k), SCROLL) for k in range(n_views))
-        self.run("look", script + "quit\n", True)
-        views = []
-        for k in range(n_views):
-            v = load_json(self.dump_path("look%d" % k))
-            if v["screen"] != "SCENE_%d" % a.place or v["loading"]:
-                sys.exit("place %d: the place is not open (%s)" % (a.place, v["screen"]))
-            if not views or abs(v["camera"]["x"] - views[-1]["camera"]["x"]) > 0.01:
-                views.append(v)
-        # things that float in water at the start go back to it when let go nearby
-        first = {i["index"]: i for i in views[0]["items"]}
-        self.floaters = {i["index"] for i in first.values()
-                         if i["parent"] in first and first[i["parent"]]["scriptType"] == WATER}
-        # 2. the drags, then the place saved on focus loss
-        lines, steps = self.plan(views)
-        lines += ["focus-lost", "frames 2", "dump %s" % self.dump_path("left"), "quit"]
-        self.run("drags", "\n".join(lines) + "\n", True)
-        missed = self.verify(steps, True)
-        left = load_json(self.dump_path("left"))
-        # 3. the place opened again from the store; a drop onto the ground that another item's surface
-        # caught is tried once more from where the item is, to another free spot of the floor
-        retry_steps = []
-        lines = ["ready 20", "dump %s" % self.dump_path("reopened")]
-        if missed:
-            seen = [dict(v, items=left["items"]) for v in views]
-            retry, retry_steps = self.plan(seen, only={kid: index for kid, index in missed})
-            lines += retry[1:]
-        lines += ["focus-lost", "frames 2", "dump %s" % self.dump_path("left2"), "quit"]
-        self.run("reopen", "\n".join(lines) + "\n", False)
-        self.compare(left, load_json(self.dump_path("reopened")))
-        self.verify(retry_steps, False, {i["index"]: i for i in left["items"]})
-        if retry_steps:
-            self.run("reopen2", "ready 20\ndump %s\nquit\n" % self.dump_path("reopened2"), False)
-            self.compare(load_json(self.dump_path("left2")), load_json(self.dump_path("reopened2")))
-        for it in load_json(self.dump_path("left2"))["items"]:
-            if it["layer"] != DRAWER_LAYER and it["parent"] is None and not (-TOL <= it["x"] <= width + TOL):
-                self.faults.append("item %d (%d) ends outside the place at %.2f %.2f" % (it["index"], it["id"], it["x"], it["y"]))
-        return steps
-
-    def verify(self, steps, may_retry, before=None):
-        """Checks each drop in the dump that followed it; returns the ground drops that another item's
-        surface caught (kind id, item index) when they may be tried again, as faults otherwise."""
-        dumps, missed = {}, []
-        for phase, kid, index, owner, dump in steps:
-            if dump not in dumps:
-                dumps[dump] = {i["index"]: i for i in load_json(self.dump_path(dump))["items"]}
-            it = dumps[dump].get(index)
-            name = "%d %s (item %d)" % (kid, self.cat.get(kid, {}).get("name", "?"), index)
-            if it is None:
-                self.faults.append("%s is gone after its drop onto the %s" % (name, phase))
+        cat = json.loads(r.stdout)
+        self.cat = {i["id"]: i for i in cat["items"]}
+        self.partners = {(c[a], c[b]) for c in cat.get("compose") or [] for a, b in (("id1", "id2"), ("id2", "id1"))}
+        # 1. a look at the place: the camera's limits and the drawer's button, closed and open
+        far = (self.place.border or 60.0) + 20
+        self.run("look", ["ready 20", "dump %s" % self.dump_path("look0")] + self.pan(0, -far) +
+                 ["dump %s" % self.dump_path("look1")] + self.pan(0, 2 * far) +
+                 ["dump %s" % self.dump_path("look2"), "quit"], True)
+        first = self.read("look0")
+        self.run("drawer", ["ready 20", "tap %.1f %.1f" % (first["drawer"]["buttonX"], first["drawer"]["buttonY"]),
+                            "wait 1", "dump %s" % self.dump_path("look3"), "quit"], True)
+        self.cmin, self.cmax = self.read("look1")["camera"]["x"], self.read("look2")["camera"]["x"]
+        self.button_closed = (first["drawer"]["buttonX"], first["drawer"]["buttonY"])
+        opened = self.read("look3")["drawer"]
+        if not opened["open"]:
+            sys.exit("place %d: the drawer did not open" % a.place)
+        self.button_open = (opened["buttonX"], opened["buttonY"])
+        self.width = self.place.border or 44.0
+        # 2. what the place holds: every kind of item outside the drawer
+        self.sync(first)
+        self.floaters = {i["index"] for i in self.state.values()
+                         if self.holder(i) is not None and self.holder(i)["scriptType"] == WATER}
+        place_items = [i for i in self.state.values() if i["layer"] != DRAWER_LAYER and i["scriptType"] != CHARACTER]
+        self.on_surface, self.hop_to, self.hop_from, self.hidden = {}, {}, {}, {}
+        for kid in sorted({i["id"] for i in place_items}):
+            kind = self.cat.get(kid, {})
+            if not kind.get("canDrag", True):
+                self.why[kid] = "cannot be dragged"
+                self.failed.add(kid)
                 continue
-            where = "parent %s, attach type %d, at %.2f %.2f" % (it["parent"], it["attachType"], it["x"], it["y"])
-            if phase == "surface":
-                if it["parent"] != owner or it["attachType"] not in (1, 2):
-                    self.faults.append("%s was not taken by the surface of item %d (%s)" % (name, owner, where))
-            elif index in self.floaters and it["parent"] is not None and \
-                    dumps[dump].get(it["parent"], {}).get("scriptType") == WATER:
-                print("  note: %s floats in the water again instead of resting on the ground (%s)" % (name, where))
-            elif not may_retry and before and index in before and it["parent"] == before[index]["parent"] and \
-                    abs(it["x"] - before[index]["x"]) < 0.01 and abs(it["y"] - before[index]["y"]) < 0.01:
-                # the second try's finger took something else: the aim failed, the place did nothing wrong
-                print("  not checked: the second try at %s did not reach it (%s)" % (name, where))
-                self.skipped.append((kid, "ground not checked: the second try did not reach the item"))
-            elif it["parent"] is not None and it["attachType"] in (1, 2) and may_retry:
-                print("  again: %s was caught by item %d on its way to the ground" % (name, it["parent"]))
-                missed.append((kid, index))
-            elif it["parent"] is not None or it["attachType"] != 0 or self.place.band_at(it["x"], it["y"]) is None:
-                self.faults.append("%s does not rest on a floor band (%s)" % (name, where))
-        return missed
+            owners = [o for o in self.state.values() if o["layer"] != DRAWER_LAYER and o["scriptType"] == 0 and self.accepts(o, kind)]
+            widths = [self.body(i)[1] - self.body(i)[0] for i in place_items if i["id"] == kid]
+            owners = [o for o in owners if any(k == "point" or x1 - x0 >= min(widths) for k, x0, x1, _ in self.surfaces(o))]
+            if not kind.get("placeType", 0) or not owners:
+                self.ground_only.add(kid)
+                self.why[kid] = "ground only: %s" % ("its kind goes on no surface" if not kind.get("placeType", 0)
+                                                   else "nothing in this place takes it")
+                self.real[kid] = "floor"
+            else:
+                self.real[kid] = "surface"
+        # 3. the rounds, each from the store the last one saved
+        self.cam = first["camera"]["x"]
+        left = None
+        fresh = True
+        while self.round < MAX_ROUNDS:
+            lines, steps = self.plan_round()
+            if not steps:
+                break
+            start = "r%d_start" % self.round
+            end = "r%d_end" % self.round
+            script = ["ready 20", "dump %s" % self.dump_path(start)] + lines + \
+                     ["focus-lost", "frames 2", "dump %s" % self.dump_path(end), "quit"]
+            self.run("round%d" % self.round, script, fresh)
+            fresh = False
+            opened = self.read(start)
+            if left is not None:
+                self.compare(left, opened, "round %d" % self.round)
+            self.verify(steps, opened)
+            left = self.read(end)
+            self.sync(left)
+            self.round += 1
+        if left is None:
+            sys.exit("place %d: nothing could be dragged" % a.place)
+        # 4. opened once more: the place as the last round left it
+        self.run("reopen", ["ready 20", "dump %s" % self.dump_path("reopened"), "quit"], False)
+        self.compare(left, self.read("reopened"), "the last reopening")
+        for it in left["items"]:
+            if it["layer"] != DRAWER_LAYER and it["parent"] is None and not (-TOL <= it["x"] <= self.width + TOL):
+                self.faults.append("item %d (%d) ends outside the place at %.2f %.2f" % (it["index"], it["id"], it["x"], it["y"]))
 
-    def compare(self, left, reopened):
+    def sync(self, dump):
+        """The state planned on next: the place as the round left it."""
+        self.state = {i["index"]: dict(i) for i in dump["items"]}
+        self.cam = dump["camera"]["x"]
+        for i in self.state.values():
+            i["gx"] = self.cam + (i["screenX"] - HALF_W) / PPU
+            i["gy"] = CAM_Y + 5.12 - i["screenY"] / PPU
+        for i in self.state.values():
+            if i["layer"] == DRAWER_LAYER:
+                continue
+            root = i
+            while root["parent"] is not None and root["parent"] in self.state:
+                root = self.state[root["parent"]]
+            if root["layer"] == DRAWER_LAYER:
+                i["layer"] = DRAWER_LAYER
+        self.version += 1
+        for kid in list(self.real):
+            if self.real[kid] == "hop":
+                self.hop_arrived(kid)
+
+    def hop_arrived(self, kid):
+        """A carried item near enough to a surface for one drag goes onto it from there."""
+        it = self.state.get(self.hop_from.get(kid))
+        if it is None:
+            return
+        if self.choose_camera([("surface", it, kid)], False) is not None:
+            self.kinds[kid] = self.real[kid] = "surface"
+            self.hop_to.pop(kid, None)
+
+    def compare(self, left, reopened, when):
         """Every item of the reopened place as it was left: index, id, position, layer, parent, attach type."""
         was = {i["index"]: i for i in left["items"]}
         again = {i["index"]: i for i in reopened["items"]}
         if set(was) != set(again):
-            self.faults.append("reopened with other items: %s" % sorted(set(was) ^ set(again)))
+            self.faults.append("%s: reopened with other items: %s" % (when, sorted(set(was) ^ set(again))))
         for index in sorted(set(was) & set(again)):
             p, q = was[index], again[index]
             same = all(p[f] == q[f] for f in ("id", "layer", "parent", "attachType"))
             if not same or abs(p["x"] - q["x"]) > 0.01 or abs(p["y"] - q["y"]) > 0.01:
-                self.faults.append("item %d (%d) is not where it was left: %s -> %s" % (
-                    index, p["id"], {f: p[f] for f in ("x", "y", "layer", "parent", "attachType")},
+                self.faults.append("%s: item %d (%d) is not where it was left: %s -> %s" % (
+                    when, index, p["id"], {f: p[f] for f in ("x", "y", "layer", "parent", "attachType")},
                     {f: q[f] for f in ("x", "y", "layer", "parent", "attachType")}))
+
+    def diagnose(self, kid):
+        """Why no drag of the kind could be planned, item by item."""
+        out = []
+        for it in self.state.values():
+            if it["id"] != kid or it["layer"] == DRAWER_LAYER:
+                continue
+            h = self.holder(it)
+            why = "item %d at %.2f %.2f" % (it["index"], it["x"], it["y"])
+            if h is not None:
+                why += " on %d (%s)" % (h["index"], self.cat.get(h["id"], {}).get("name", "?"))
+            if not self.grab_points(it):
+                why += ": something lies in front of it everywhere"
+            elif self.real[kid] in ("surface", "hop"):
+                spots = self.surface_spots(it, self.cat[kid])
+                why += ": %d free surface spots%s" % (len(spots), ", the nearest at %.2f" % min(
+                    (s[1] for s in spots), key=lambda x: abs(x - it["x"])) if spots else "")
+            out.append(why)
+        return "; ".join(out) or "no item of it left in the place"
+
+    def report(self):
+        done = {k for k, v in self.real.items() if v == "done"}
+        print("place %d: %d of %d kinds dragged, %d onto a surface and back, in %d rounds; %d faults" % (
+            self.a.place, len(done), len(set(self.real) | set(self.why)), len(done - self.ground_only),
+            self.round, len(self.faults)))
+        for kid in sorted(set(self.real) | set(self.why)):
+            name = "%d %s" % (kid, self.cat.get(kid, {}).get("name", "?"))
+            if kid in self.why:
+                print("  %s: %s" % (name, self.why[kid]))
+            if self.real.get(kid) not in (None, "done"):
+                print("  FAULT %s: not %s" % (name, "put onto a surface" if self.real[kid] in ("surface", "hop")
+                                             else "put back on the ground"))
+                print("    " + self.diagnose(kid))
+                self.faults.append("kind %s unfinished" % name)
+        for f in self.faults:
+            if not f.startswith("kind "):
+                print("  FAULT", f)
 
 
 def main():
@@ -519,17 +868,8 @@ def main():
     ap.add_argument("--place", type=int, required=True)
     a = ap.parse_args()
     c = Checker(a)
-    steps = c.check()
-    kinds = {s[1] for s in steps}
-    surf = {s[1] for s in steps if s[0] == "surface"}
-    print("place %d: %d kinds dragged (%d onto a surface and back), %d faults" % (a.place, len(kinds), len(surf), len(c.faults)))
-    for kid, why in c.skipped:
-        print("  skipped %d %s: %s" % (kid, c.cat.get(kid, {}).get("name", "?"), why))
-    for f in c.faults:
-        print("  FAULT", f)
-    if not kinds:
-        print("  FAULT no kind could be dragged")
-        sys.exit(1)
+    c.check()
+    c.report()
     sys.exit(1 if c.faults else 0)
 
 
