@@ -28,6 +28,7 @@ BUTTON_CLEAR = (110, 100)          # room kept around the drawer's button
 OPEN_RIGHT = 1100                  # left of the open drawer
 DRAWER_DROP = (1210, 400)          # a point of the open drawer where a character is let go
 DRAWER_LAYER = 9                   # layer of the characters waiting in the drawer
+SETTLE = "wait 1"                  # a dropped item falls and bounces to rest within this
 PAN_Y = 30                         # the finger pans the camera on the sky, above every item
 CHARACTER = 1                      # script type of a character
 WATER = 40                         # script type of the sea and other water
@@ -426,7 +427,7 @@ class Checker:
         aim = "drawer" if step.screen else "%.2f %.2f%s" % (step.x, step.y, "" if step.owner is None else " on %d" % step.owner)
         return ["# %s: %d item %d to %s" % (step.kind, it["id"], it["index"], aim), "down 0 %s" % down, "frames 3",
                 "move 0 %.1f %.1f" % ((sx + tx) / 2, max(10, min(sy, ty) - 60)), "frames 6",
-                "move 0 %.1f %.1f" % (tx, ty), "frames 24", "up 0 %.1f %.1f" % (tx, ty), "frames 8"]
+                "move 0 %.1f %.1f" % (tx, ty), "frames 16", "up 0 %.1f %.1f" % (tx, ty), "frames 8"]
 
     def apply(self, step):
         """What the later plans of this round see: the item and what it carries moved to the target."""
@@ -594,7 +595,7 @@ class Checker:
                     continue
                 step.kid, step.cam = kid, cam
                 step.dump = "r%d_%d" % (self.round, len(steps))
-                lines += self.drag_lines(step, cam, drawer_open) + ["wait 1.2", "dump %s" % self.dump_path(step.dump)]
+                lines += self.drag_lines(step, cam, drawer_open) + [SETTLE, "dump %s" % self.dump_path(step.dump)]
                 if os.environ.get("PLACE_CHECK_SHOTS"):
                     lines.append("screenshot %s" % os.path.join(self.a.work, step.dump + ".png"))
                 self.apply(step)
