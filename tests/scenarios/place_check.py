@@ -453,7 +453,10 @@ class Checker:
         self.version += 1
 
     def next_steps(self):
-        """Candidate drags for the state as it is: (step, world x positions the finger passes through)."""
+        """Candidate drags for the state as it is: (phase, item, kind id or None). The phases: "free"
+        (off a character), "drawer" (a character into it), "surface", "ground", "floor" (a kind that goes
+        on no surface, moved on the ground), "hop" (a step towards a far surface), "clear" (an item in
+        front of a hidden kind, moved away) and "room" (a thing off a full surface)."""
         out = []
         people = [i for i in self.state.values() if i["scriptType"] == CHARACTER and i["layer"] != DRAWER_LAYER]
         for c in sorted(people, key=lambda i: i["x"]):
