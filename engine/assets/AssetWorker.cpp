@@ -51,6 +51,9 @@ void AssetWorker::Loop() {
             busy_ = true;
         }
         job();
+        // What the job holds (its request and loaded assets) goes before the worker counts as idle:
+        // a caller that drained the queue may then count the owners of an asset.
+        job = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             busy_ = false;
