@@ -18,18 +18,24 @@ import os
 import subprocess
 import sys
 
-PPU = 720 / 10.24          # screen pixels per world unit at 1280x720
-HALF_W, SCREEN_H = 640, 720
+# The game draws at half of 1280x720: drawing in software is most of a headless frame's time, and
+# every length on screen scales with the screen. The pixel figures below are for 1280x720.
+SIZE = (640, 360)
+S = SIZE[1] / 720
+PPU = SIZE[1] / 10.24               # screen pixels per world unit
+HALF_W, SCREEN_H = SIZE[0] / 2, SIZE[1]
 CAM_Y = 5.12
-SAFE_LEFT, SAFE_RIGHT = 280, 1000  # outside them the camera scrolls by itself while a finger drags
-END_LEFT, END_RIGHT = 40, 1250     # at the ends of the place the camera cannot scroll further
-BACK_BUTTON = (140, 140)           # the back button's corner of the screen: a finger there leaves
-BUTTON_CLEAR = (110, 100)          # room kept around the drawer's button
-OPEN_RIGHT = 1100                  # left of the open drawer
-DRAWER_DROP = (1210, 400)          # a point of the open drawer where a character is let go
+SAFE_LEFT, SAFE_RIGHT = 280 * S, 1000 * S  # outside them the camera scrolls by itself while a finger drags
+END_LEFT, END_RIGHT = 40 * S, 1250 * S     # at the ends of the place the camera cannot scroll further
+BACK_BUTTON = (140 * S, 140 * S)           # the back button's corner of the screen: a finger there leaves
+BUTTON_CLEAR = (110 * S, 100 * S)          # room kept around the drawer's button
+OPEN_RIGHT = 1100 * S                      # left of the open drawer
+DRAWER_DROP = (1210 * S, 400 * S)          # a point of the open drawer where a character is let go
+PAN_Y = 30 * S                             # the finger pans the camera on the sky, above every item
+LIFT = 60 * S                              # how far a drag's finger rises on its way
+PAN_STEP, PAN_MOST = 25 * S, 1000 * S      # finger travel per frame and per stroke of a pan
 DRAWER_LAYER = 9                   # layer of the characters waiting in the drawer
 SETTLE = "wait 1"                  # a dropped item falls and bounces to rest within this
-PAN_Y = 30                         # the finger pans the camera on the sky, above every item
 CHARACTER = 1                      # script type of a character
 WATER = 40                         # script type of the sea and other water
 PLACE_NULL, PLACE_CHARACTER = 0, 1024
@@ -160,7 +166,7 @@ class Checker:
         with open(path, "w") as f:
             f.write("\n".join(lines) + "\n")
         env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
-        r = subprocess.run([self.a.game, "--headless", "--fixed-dt", "0.0166667", "--seed", "1", "--assets",
+        r = subprocess.run([self.a.game, "--headless", "--size", "%dx%d" % SIZE, "--fixed-dt", "0.0166667", "--seed", "1", "--assets",
                             self.a.assets, "--store", self.store, "--place", str(self.a.place), "--script", path],
                            env=env, capture_output=True, text=True, timeout=300)
         if r.returncode != 0:
@@ -252,7 +258,7 @@ class Checker:
         bx, by = self.button_open if drawer_open else self.button_closed
         if abs(sx - bx) < BUTTON_CLEAR[0] and abs(sy - by) < BUTTON_CLEAR[1]:
             return False
-        return left < sx < right and 30 < sy < SCREEN_H - 8
+        return left < sx < right and 30 * S < sy < SCREEN_H - 8 * S
 
     def cameras(self, xs):
         """Camera positions to try for a drag whose finger goes through the world x positions xs."""
@@ -426,7 +432,7 @@ class Checker:
         down = "@#%d" % it["index"] if by_centre else "%.1f %.1f" % (sx, sy)
         aim = "drawer" if step.screen else "%.2f %.2f%s" % (step.x, step.y, "" if step.owner is None else " on %d" % step.owner)
         return ["# %s: %d item %d to %s" % (step.kind, it["id"], it["index"], aim), "down 0 %s" % down, "frames 3",
-                "move 0 %.1f %.1f" % ((sx + tx) / 2, max(10, min(sy, ty) - 60)), "frames 6",
+                "move 0 %.1f %.1f" % ((sx + tx) / 2, max(10 * S, min(sy, ty) - LIFT)), "frames 6",
                 "move 0 %.1f %.1f" % (tx, ty), "frames 16", "up 0 %.1f %.1f" % (tx, ty), "frames 8"]
 
     def apply(self, step):
@@ -611,7 +617,6 @@ class Checker:
                 elif phase in ("ground", "floor"):
                     self.kinds[kid] = "done"
                 if phase == "hop":
-                    self.hop_from.setdefault(kid, it["index"])
                     self.hop_arrived(kid)
             if drawer_open:
                 lines += ["tap %.1f %.1f" % (self.button_open[0], self.button_open[1]), "wait 1"]
@@ -640,10 +645,10 @@ class Checker:
         that the camera does not coast on."""
         lines, left = [], (target - cam) * PPU
         while abs(left) > 0.5:
-            part = max(-1000.0, min(1000.0, left))
+            part = max(-PAN_MOST, min(PAN_MOST, left))
             x0 = HALF_W + part / 2
             lines.append("down 0 %.1f %d" % (x0, PAN_Y))
-            n = max(1, int(abs(part) / 25))
+            n = max(1, int(abs(part) / PAN_STEP))
             for j in range(1, n + 1):
                 lines += ["move 0 %.1f %d" % (x0 - part * j / n, PAN_Y), "frames 1"]
             lines += ["frames 40", "up 0 %.1f %d" % (x0 - part, PAN_Y), "frames 2"]
@@ -704,6 +709,9 @@ class Checker:
             elif (step.kind == "ground" and self.real.get(kid) == "ground" and self.real_on_surface.get(kid) == step.item) \
                     or (step.kind == "floor" and self.real.get(kid) == "floor"):
                 self.real[kid] = "done"
+            elif step.kind == "room" and self.real.get(before["id"]) == "ground" and \
+                    self.real_on_surface.get(before["id"]) == step.item:
+                self.real[before["id"]] = "done"   # made room by going back down: its round trip is done
 
     # ------------------------------------------------------------------ the whole check
 
@@ -737,7 +745,7 @@ class Checker:
         self.floaters = {i["index"] for i in self.state.values()
                          if self.holder(i) is not None and self.holder(i)["scriptType"] == WATER}
         place_items = [i for i in self.state.values() if i["layer"] != DRAWER_LAYER and i["scriptType"] != CHARACTER]
-        self.on_surface, self.hop_to, self.hop_from, self.hidden = {}, {}, {}, {}
+        self.on_surface, self.hop_to, self.hidden = {}, {}, {}
         for kid in sorted({i["id"] for i in place_items}):
             kind = self.cat.get(kid, {})
             if not kind.get("canDrag", True):
@@ -805,11 +813,9 @@ class Checker:
                 self.hop_arrived(kid)
 
     def hop_arrived(self, kid):
-        """A carried item near enough to a surface for one drag goes onto it from there."""
-        it = self.state.get(self.hop_from.get(kid))
-        if it is None:
-            return
-        if self.choose_camera([("surface", it, kid)], False) is not None:
+        """Once an item of the kind is near enough to a surface for one drag, it goes onto it from there."""
+        items = [i for i in self.state.values() if i["id"] == kid and i["layer"] != DRAWER_LAYER]
+        if self.choose_camera([("surface", it, kid) for it in items], False) is not None:
             self.kinds[kid] = self.real[kid] = "surface"
             self.hop_to.pop(kid, None)
 
