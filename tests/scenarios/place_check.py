@@ -33,7 +33,7 @@ OPEN_RIGHT = 1100 * S                      # left of the open drawer
 DRAWER_DROP = (1210 * S, 400 * S)          # a point of the open drawer where a character is let go
 PAN_Y = 30 * S                             # the finger pans the camera on the sky, above every item
 LIFT = 60 * S                              # how far a drag's finger rises on its way
-PAN_STEP, PAN_MOST = 25 * S, 1000 * S      # finger travel per frame and per stroke of a pan
+PAN_STEP, PAN_MOST = 100 * S, 1000 * S     # finger travel per frame and per stroke of a pan
 DRAWER_LAYER = 9                   # layer of the characters waiting in the drawer
 SETTLE = "wait 1"                  # a dropped item falls and bounces to rest within this
 CHARACTER = 1                      # script type of a character
@@ -595,18 +595,32 @@ class Checker:
                 cam = target
             if drawer_open:
                 lines += ["tap %.1f %.1f" % (self.button_closed[0], self.button_closed[1]), "wait 1"]
-            done_here = set()
+            done_here, group, pending = set(), set(), []
+
+            def settle():
+                # the drags since the last dump come to rest, and one dump shows where
+                name = "r%d_%d" % (self.round, len(steps) - 1)
+                lines.extend([SETTLE, "dump %s" % self.dump_path(name)])
+                if os.environ.get("PLACE_CHECK_SHOTS"):
+                    lines.append("screenshot %s" % os.path.join(self.a.work, name + ".png"))
+                for p in pending:
+                    p.dump = name
+                pending.clear()
+                group.clear()
+
             for phase, it, kid in work:
                 if it["index"] in done_here or len(steps) >= MAX_DRAGS:
                     continue
                 step = self.plan_step(phase, it, kid, cam, drawer_open)
                 if step is None:
                     continue
+                family = {it["index"]} | self.descendants(it["index"])
+                if group & (family | {step.owner}):
+                    settle()   # it moves what an earlier drag moved, or lands on it: that one rests first
                 step.kid, step.cam = kid, cam
-                step.dump = "r%d_%d" % (self.round, len(steps))
-                lines += self.drag_lines(step, cam, drawer_open) + [SETTLE, "dump %s" % self.dump_path(step.dump)]
-                if os.environ.get("PLACE_CHECK_SHOTS"):
-                    lines.append("screenshot %s" % os.path.join(self.a.work, step.dump + ".png"))
+                lines += self.drag_lines(step, cam, drawer_open)
+                group.update(family)
+                pending.append(step)
                 self.apply(step)
                 steps.append(step)
                 done_here.add(it["index"])
@@ -618,6 +632,8 @@ class Checker:
                     self.kinds[kid] = "done"
                 if phase == "hop":
                     self.hop_arrived(kid)
+            if pending:
+                settle()
             if drawer_open:
                 lines += ["tap %.1f %.1f" % (self.button_open[0], self.button_open[1]), "wait 1"]
             if not done_here:
@@ -651,24 +667,28 @@ class Checker:
             n = max(1, int(abs(part) / PAN_STEP))
             for j in range(1, n + 1):
                 lines += ["move 0 %.1f %d" % (x0 - part * j / n, PAN_Y), "frames 1"]
-            lines += ["frames 40", "up 0 %.1f %d" % (x0 - part, PAN_Y), "frames 2"]
+            # held still until the camera has caught up: lifted then, the finger leaves it at rest
+            lines += ["frames 20", "up 0 %.1f %d" % (x0 - part, PAN_Y), "frames 2"]
             left -= part
-        return lines + ["wait 0.3"]
+        return lines + ["frames 6"]
 
     # ------------------------------------------------------------------ checking a round
 
     def verify(self, steps, start):
-        prev = {i["index"]: i for i in start["items"]}
+        """Checks each drag in the dump that followed it, against the dump before its group of drags."""
+        prev = after = {i["index"]: i for i in start["items"]}
+        shown = None
         for step in steps:
-            dump = self.read(step.dump)
-            if abs(dump["camera"]["x"] - step.cam) > 0.02:
-                # a finger that missed its item scrolled the place instead: what followed was aimed
-                # at the wrong spots, and is planned again from where things are now
-                print("  the camera moved to %.2f instead of staying at %.2f: the round ends there" % (
-                    dump["camera"]["x"], step.cam))
-                break
-            after = {i["index"]: i for i in dump["items"]}
-            before, prev = prev[step.item], after
+            if step.dump != shown:
+                dump = self.read(step.dump)
+                if abs(dump["camera"]["x"] - step.cam) > 0.02:
+                    # a finger that missed its item scrolled the place instead: what followed was
+                    # aimed at the wrong spots, and is planned again from where things are now
+                    print("  the camera moved to %.2f instead of staying at %.2f: the round ends there" % (
+                        dump["camera"]["x"], step.cam))
+                    break
+                prev, after, shown = after, {i["index"]: i for i in dump["items"]}, step.dump
+            before = prev[step.item]
             it = after.get(step.item)
             name = "%d %s (item %d)" % (before["id"], self.cat.get(before["id"], {}).get("name", "?"), step.item)
             if it is None:
