@@ -132,7 +132,9 @@ class Step:
 
     def __init__(self, kind, item, x=None, y=None, owner=None, screen=None):
         self.kind, self.item, self.x, self.y, self.owner, self.screen = kind, item, x, y, owner, screen
-        self.dump = None
+        self.kid = None     # the kind whose round trip the drag is part of
+        self.cam = None     # the camera position it was planned at
+        self.dump = None    # the dump that shows where it came to rest
 
 
 class Checker:
@@ -697,7 +699,7 @@ class Checker:
             where = "parent %s, attach type %d, layer %d, at %.2f %.2f" % (it["parent"], it["attachType"], it["layer"], it["x"], it["y"])
             untouched = it["parent"] == before["parent"] and abs(it["x"] - before["x"]) < 0.01 and \
                 abs(it["y"] - before["y"]) < 0.01 and it["layer"] == before["layer"]
-            kid = getattr(step, "kid", None)
+            kid = step.kid
             if untouched:
                 # the finger took something else or nothing: the aim failed, tried again later
                 print("  missed: the drag of %s to the %s did not take it" % (name, step.kind))
