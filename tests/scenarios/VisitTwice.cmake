@@ -10,7 +10,7 @@ set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 
 function(visit n)
-  file(WRITE ${WORK}/visit${n}.txt "ready 20\ndump ${WORK}/visit${n}.json\nfocus-lost\nframes 2\nquit\n")
+  file(WRITE ${WORK}/visit${n}.txt "ready 60\ndump ${WORK}/visit${n}.json\nfocus-lost\nframes 2\nquit\n")
   execute_process(COMMAND ${GAME} --headless --fixed-dt 0.0166667 --seed 1 --assets ${ASSETS}
                           --store ${store} --place 2 --script ${WORK}/visit${n}.txt
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

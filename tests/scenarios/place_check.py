@@ -749,11 +749,11 @@ class Checker:
         self.partners = {(c[a], c[b]) for c in cat.get("compose") or [] for a, b in (("id1", "id2"), ("id2", "id1"))}
         # 1. a look at the place: the camera's limits and the drawer's button, closed and open
         far = (self.place.border or 60.0) + 20
-        self.run("look", ["ready 20", "dump %s" % self.dump_path("look0")] + self.pan(0, -far) +
+        self.run("look", ["ready 60", "dump %s" % self.dump_path("look0")] + self.pan(0, -far) +
                  ["dump %s" % self.dump_path("look1")] + self.pan(0, 2 * far) +
                  ["dump %s" % self.dump_path("look2"), "quit"], True)
         first = self.read("look0")
-        self.run("drawer", ["ready 20", "tap %.1f %.1f" % (first["drawer"]["buttonX"], first["drawer"]["buttonY"]),
+        self.run("drawer", ["ready 60", "tap %.1f %.1f" % (first["drawer"]["buttonX"], first["drawer"]["buttonY"]),
                             "wait 1", "dump %s" % self.dump_path("look3"), "quit"], True)
         self.cmin, self.cmax = self.read("look1")["camera"]["x"], self.read("look2")["camera"]["x"]
         self.button_closed = (first["drawer"]["buttonX"], first["drawer"]["buttonY"])
@@ -794,7 +794,7 @@ class Checker:
                 break
             start = "r%d_start" % self.round
             end = "r%d_end" % self.round
-            script = ["ready 20", "dump %s" % self.dump_path(start)] + lines + \
+            script = ["ready 60", "dump %s" % self.dump_path(start)] + lines + \
                      ["focus-lost", "frames 2", "dump %s" % self.dump_path(end), "quit"]
             self.run("round%d" % self.round, script, fresh)
             fresh = False
@@ -808,7 +808,7 @@ class Checker:
         if left is None:
             sys.exit("place %d: nothing could be dragged" % a.place)
         # 4. opened once more: the place as the last round left it
-        self.run("reopen", ["ready 20", "dump %s" % self.dump_path("reopened"), "quit"], False)
+        self.run("reopen", ["ready 60", "dump %s" % self.dump_path("reopened"), "quit"], False)
         self.compare(left, self.read("reopened"), "the last reopening")
         for it in left["items"]:
             if it["layer"] != DRAWER_LAYER and it["parent"] is None and not (-TOL <= it["x"] <= self.width + TOL):
