@@ -25,6 +25,8 @@ import subprocess
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "scenarios"))
+import place_check  # noqa: E402  (the place templates' ground bands)
 PPU = 720 / 10.24              # screen pixels per world unit at 1280x720
 HALF_W, SCREEN_H = 640, 720
 CAM_Y = 5.12
@@ -76,27 +78,11 @@ def drag(down, sx, sy, settle):
 
 
 class Floor:
-    """Ground bands (layer 8 colliders) of a place template: where a character can stand."""
+    """Ground bands (layer 8 colliders) of a place template: where a character can stand. The template
+    is read as the per-place scenario reads it."""
 
     def __init__(self, n):
-        doc = load_json(os.path.join(ROOT, "content", "templates", "prefabs", "map", "map%d.json" % n))
-        self.bands = []
-        for layer in doc["root"]["children"]:
-            if layer["name"] == "SceneLayer":
-                lx, ly = (layer.get("pos") or [0, 0])[:2]
-                self.walk(layer, lx, ly)
-
-    def walk(self, node, ox, oy):
-        for c in node.get("children", []):
-            x, y = (c.get("pos") or [0, 0])[:2]
-            x, y = ox + x, oy + y
-            b = c.get("components", {}).get("BoxCollider")
-            if c.get("layer") == 8 and b:
-                off = b.get("offset", [0, 0])
-                cx, cy = x + off[0], y + off[1]
-                self.bands.append((cx - b["size"][0] / 2, cx + b["size"][0] / 2, cy - b["size"][1] / 2, cy + b["size"][1] / 2))
-            if c["name"] != "Item":
-                self.walk(c, x, y)
+        self.bands = [b[1:] for b in place_check.Place(ROOT, n).bands]
 
     def stand_y(self, x):
         """Heights where a character let go above x comes to stand, lowest band first."""
