@@ -25,6 +25,7 @@ namespace Game::Core {
 
 Client::Client() {
     instance = this;
+    SetCurrent(this);
     receivesUpdate = true;
     receivesLateUpdate = true;
     executionOrder = -1000;  // the entry object runs before every other component
@@ -32,6 +33,7 @@ Client::Client() {
 
 Client::~Client() {
     if (instance == this) instance = nullptr;
+    if (Current() == this) SetCurrent(nullptr);
 }
 
 void Client::Start() {

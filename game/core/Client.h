@@ -7,21 +7,12 @@
 
 #include "engine/core/Component.h"
 #include "game/core/BaseEvent.h"
+#include "game/core/IClient.h"
 #include "game/core/LoaderQueue.h"
 
 namespace Game::Core {
 
-/// What the entry object drives once start-up is complete (the scene controller).
-class IClientController {
-public:
-    virtual ~IClientController() = default;
-    virtual void Update() = 0;
-    virtual void LateUpdate() = 0;
-    virtual void ReleaseAllTouch() = 0;
-    virtual void SaveSceneArchive() = 0;
-};
-
-class Client : public Engine::Component {
+class Client : public Engine::Component, public IClient {
 public:
     Client();
     ~Client() override;
@@ -29,7 +20,8 @@ public:
     static Client* Instance() { return instance; }
 
     /// Appends a loader to the queue; the frame loop starts it when the limit allows.
-    void AddResourceLoaderLoader(std::shared_ptr<IQueuedLoader> loader);
+    void AddResourceLoaderLoader(std::shared_ptr<IQueuedLoader> loader) override;
+    Engine::Component& RoutineHost() override { return *this; }
     const LoaderList& Loaders() const { return loaders; }
 
     IClientController* SceneClr() const { return sceneClr.get(); }

@@ -9,8 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "game/core/Client.h"
 #include "game/core/ClientConfig.h"
+#include "game/core/IClient.h"
 #include "game/core/GameEvent.h"
 #include "game/data/CatalogueScramble.h"
 #include "game/data/ParseUtil.h"
@@ -87,8 +87,8 @@ void ConfigManager::Init() {
     waitSign = 0;
     std::unique_ptr<IConfigSource> source = sourceFactory ? sourceFactory() : nullptr;
     if (!source) source = std::make_unique<FolderConfigSource>();
-    if (Core::Client* client = Core::Client::Instance())
-        client->StartRoutine(LoadRoutine(std::move(source)));
+    if (Core::IClient* client = Core::IClient::Current())
+        client->RoutineHost().StartRoutine(LoadRoutine(std::move(source)));
     else
         Engine::StartRoutine(LoadRoutine(std::move(source)));
 }

@@ -10,8 +10,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "game/core/AudioConst.h"
-#include "game/core/Client.h"
 #include "game/core/ClientConfig.h"
+#include "game/core/IClient.h"
 #include "game/data/SaveManager.h"
 #include "game/data/SceneModel.h"
 #include "game/resources/AudioManager.h"
@@ -319,7 +319,8 @@ void MapView::ExitBtnReset() {
 }
 
 void MapView::StartOwnRoutine(Engine::Co routine) {
-    Engine::ObjectId host = Core::Client::Instance() ? Core::Client::Instance()->Id() : Engine::ObjectId{};
+    Core::IClient* client = Core::IClient::Current();
+    Engine::ObjectId host = client ? client->RoutineHost().Id() : Engine::ObjectId{};
     Engine::RoutineScheduler::Get().Start(std::move(routine), host);
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/core/Client.h"
 #include "game/core/ClientConfig.h"
+#include "game/core/IClient.h"
 #include "game/core/GameEvent.h"
 #include "game/resources/AssetBundleManager.h"
 
@@ -53,7 +53,7 @@ void ResourceLoader::Load() {
         Fire(BaseEvent(LoadEvent::LOAD_ERROR));
         return;
     }
-    if (Core::Client* client = Core::Client::Instance())
+    if (Core::IClient* client = Core::IClient::Current())
         client->AddResourceLoaderLoader(self);
     else
         BeginLoad();

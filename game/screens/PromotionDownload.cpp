@@ -7,8 +7,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/Client.h"
 #include "game/core/ClientConfig.h"
+#include "game/core/IClient.h"
 #include "game/data/NumberText.h"
 #include "game/data/SceneModel.h"
 
@@ -185,7 +185,8 @@ Engine::Co PromotionDownload::Run(Target target, Settings settings) {
 }
 
 Engine::RoutineHandle PromotionDownload::Start(Target target, Settings settings) {
-    Engine::ObjectId host = Core::Client::Instance() ? Core::Client::Instance()->Id() : Engine::ObjectId{};
+    Core::IClient* client = Core::IClient::Current();
+    Engine::ObjectId host = client ? client->RoutineHost().Id() : Engine::ObjectId{};
     return Engine::RoutineScheduler::Get().Start(Run(std::move(target), std::move(settings)), host);
 }
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/Client.h"
+#include "game/core/IClient.h"
 #include "game/scene/Scene.h"
 #include "game/screens/BaseController.h"
 #include "game/screens/BaseView.h"
