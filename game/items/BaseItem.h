@@ -25,9 +25,9 @@
 #include "game/data/ItemArchiveData.h"
 #include "game/data/ItemData.h"
 #include "game/items/ColliderData.h"
+#include "game/items/DepthSystem.h"
 #include "game/items/ItemEnums.h"
 #include "game/items/PlacePointData.h"
-#include "game/scene/DepthSystem.h"
 
 namespace Engine {
 class BoxCollider;
@@ -39,13 +39,11 @@ namespace Game::Resources {
 class AudioPlayer;
 }
 
-namespace Game::Scene {
-class TouchEventData;
-}
-
 namespace Game::Items {
 
-class BaseItem : public Engine::Component, public Scene::IDepthItem, public Data::IArchiveItem {
+class TouchEventData;
+
+class BaseItem : public Engine::Component, public IDepthItem, public Data::IArchiveItem {
 public:
     using ZoomAnimType = Items::ZoomAnimType;
     using MoveAnimType = Items::MoveAnimType;
@@ -54,8 +52,8 @@ public:
     using AttachType = Items::AttachType;
     using MoveToTransType = Items::MoveToTransType;
     using ShaderType = Items::ShaderType;
-    using DepthType = Scene::DepthType;
-    using TouchEventData = Scene::TouchEventData;
+    using DepthType = Items::DepthType;
+    using TouchEventData = Items::TouchEventData;
 
     /// Vertical offset of an item hung on a coat hanger's point, world units.
     static constexpr float COAT_HANGER_Y = -0.68f;
@@ -82,7 +80,7 @@ public:
     /// Children of model whose name starts with "Platform"; empty without canPlaceTypes.
     std::vector<Engine::Handle<Engine::Node>> platforms;
     /// This item's depth node, made at Init.
-    std::unique_ptr<Scene::DepthSystem> depthSystem;
+    std::unique_ptr<DepthSystem> depthSystem;
     /// The item's own sound player, made on first use and given back on destruction.
     std::shared_ptr<Resources::AudioPlayer> audioPlayer;
 

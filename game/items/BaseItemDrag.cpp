@@ -12,9 +12,9 @@
 #include "game/core/AudioConst.h"
 #include "game/core/Constants.h"
 #include "game/items/BaseItem.h"
+#include "game/items/TouchEventData.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/GamePoolManager.h"
-#include "game/scene/TouchEventData.h"
 
 namespace Game::Items {
 

@@ -109,7 +109,7 @@ void BaseItem::Init(std::shared_ptr<Data::ItemArchiveData> data) {
         root->GetComponentsInChildren(others, true);
         for (Engine::Collider* c : others) c->SetEnabled(false);
     }
-    depthSystem = std::make_unique<Scene::DepthSystem>(this, root);
+    depthSystem = std::make_unique<DepthSystem>(this, root);
     SetCollilderTriggerEnabled(false);
     // Renderers of the art: under "Model", or under the whole item when the art has no "Model", so
     // that shader switching still reaches what is drawn.
@@ -409,8 +409,8 @@ Data::ItemPackState BaseItem::CollectPackState() const {
     st.forceStand = forceStand;
     if (depthSystem) {
         st.hasDepthSystem = true;
-        auto fill = [](const std::vector<Scene::DepthSystem*>& from, std::vector<Data::ChildNodeData>& to) {
-            for (const Scene::DepthSystem* d : from) {
+        auto fill = [](const std::vector<DepthSystem*>& from, std::vector<Data::ChildNodeData>& to) {
+            for (const DepthSystem* d : from) {
                 auto* child = dynamic_cast<BaseItem*>(d ? d->item : nullptr);
                 if (!child || !child->archiveData) continue;
                 to.push_back({child->archiveData->index, int32_t(child->attachType)});
@@ -471,7 +471,7 @@ void BaseItem::OnDestroy() {
     if (depthSystem) {
         for (auto* list : {&depthSystem->frontNodes, &depthSystem->aheadNodes, &depthSystem->behindNodes,
                            &depthSystem->backNodes})
-            for (Scene::DepthSystem* c : *list) {
+            for (DepthSystem* c : *list) {
                 c->parentNode = nullptr;
                 c->SetBaseNode(nullptr);
             }

@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "game/core/EventObject.h"
-#include "game/scene/DepthSystem.h"
+#include "game/items/DepthSystem.h"
 
 namespace Game::Scene {
+
+using Items::DepthSystem;
 
 class DepthManager : public Core::Singleton<DepthManager> {
 public:

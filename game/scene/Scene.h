@@ -17,9 +17,9 @@
 #include "game/core/EventObject.h"
 #include "game/data/ItemArchiveData.h"
 #include "game/data/MapData.h"
+#include "game/items/DepthSystem.h"
 #include "game/items/IItemScene.h"
-#include "game/scene/DepthSystem.h"
-#include "game/scene/TouchEventData.h"
+#include "game/items/TouchEventData.h"
 
 namespace Engine {
 class Light;
@@ -37,6 +37,12 @@ class ResourceLoader;
 }
 
 namespace Game::Scene {
+
+// The depth tree and the touch record belong to the items; the scene builds the layer roots and keeps
+// one touch record per finger.
+using Items::DepthSystem;
+using Items::DepthType;
+using Items::TouchEventData;
 
 class Map;
 class StorageBox;

@@ -64,7 +64,7 @@ struct CharacterFixture : ::testing::Test {
     using CharacterItem = Game::Characters::CharacterItem;
     using BaseItem = Game::Items::BaseItem;
     using AttachType = Game::Items::AttachType;
-    using DepthType = Game::Scene::DepthType;
+    using DepthType = Game::Items::DepthType;
 
     Engine::World world;
     std::unique_ptr<ItemsTest::TestPlace> place;

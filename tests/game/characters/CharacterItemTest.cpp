@@ -6,7 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/core/Constants.h"
 #include "game/data/SceneModel.h"
-#include "game/scene/TouchEventData.h"
+#include "game/items/TouchEventData.h"
 #include "CharacterFixture.h"
 
 using namespace Game::Characters;
@@ -17,7 +17,7 @@ struct CharacterItemTest : CharacterFixture {
     /// Carries item with a finger from where it stands to (x, y), lets the follow settle and drops it;
     /// then lets the fall run out.
     void DragTo(BaseItem* item, float x, float y, bool andDrop = true) {
-        Game::Scene::TouchEventData d(0);
+        Game::Items::TouchEventData d(0);
         const Engine::Vec3 p = item->GetNode()->Position();
         d.curPos = {p.x, p.y};
         item->TouchDown(d);
@@ -158,7 +158,7 @@ TEST_F(CharacterItemTest, ADropOverAChairSeatsItBelowTheSeatPoint) {
     EXPECT_NEAR(Pos(c).x, seat.x, 1e-3);
     EXPECT_NEAR(Pos(c).y, seat.y - CharacterItem::SIT_Y_GAP, 1e-3);
     // Taken off the chair it stands again.
-    Game::Scene::TouchEventData d(0);
+    Game::Items::TouchEventData d(0);
     d.curPos = {Pos(c).x, Pos(c).y};
     c->TouchDown(d);
     EXPECT_EQ(c->animator->animName, CharacterAnimator::AnimName::Idle);
@@ -192,7 +192,7 @@ TEST_F(CharacterItemTest, NoSeatIsLeftOverOnceTheLegsLeaveIt) {
     EXPECT_TRUE(c->leftLeg->FirstTarget());
     EXPECT_EQ(c->leftLeg->state, Leg::State::ReadyToSit);
     // Carried on, away from the chair, then dropped: it stands on the ground.
-    Game::Scene::TouchEventData d(0);
+    Game::Items::TouchEventData d(0);
     d.curPos = {6, 1};
     c->TouchMove(d);
     Frames(60);
@@ -366,7 +366,7 @@ TEST_F(CharacterItemTest, BackInItsPlaceItStandsWhereItWasLeft) {
 TEST_F(CharacterItemTest, ASeatedCharacterStaysOnItsSeatWhateverItsStartPosition) {
     BaseItem* chair = Make(22010, 2, 0);
     CharacterItem* c = MakeCharacter(22001, 6, 0);
-    ASSERT_TRUE(chair->AttachItem(c, Game::Scene::DepthType::Front, AttachType::Sit, true));
+    ASSERT_TRUE(chair->AttachItem(c, Game::Items::DepthType::Front, AttachType::Sit, true));
     const Engine::Vec3 seated = Pos(c);
     c->archiveData->mapId = place->mapId;  // at home, with a start position elsewhere
     c->archiveData->mapX = 9;

@@ -14,7 +14,7 @@
 
 using Game::Items::AttachType;
 using Game::Items::BaseItem;
-using Game::Scene::DepthType;
+using Game::Items::DepthType;
 
 namespace {
 

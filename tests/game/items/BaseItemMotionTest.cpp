@@ -13,7 +13,7 @@
 #include "game/core/EventObjectHandler.h"
 #include "game/core/GameEvent.h"
 #include "game/items/TestPlace.h"
-#include "game/scene/TouchEventData.h"
+#include "game/items/TouchEventData.h"
 
 using Game::Items::BaseItem;
 using Game::Items::MoveAnimType;
@@ -153,7 +153,7 @@ TEST_F(Motion, DragIndexWrapsAndZoomAndTiltFollowTheirRules) {
 
 TEST_F(Motion, TouchesLiftAndFollowAtTheDragDepth) {
     CountingItem* ball = Make(2004, 0, 0);
-    Game::Scene::TouchEventData touch(0);
+    Game::Items::TouchEventData touch(0);
     touch.curPos = {0.5f, 0.5f};
     BaseItem::globalDragIndex = 0;
     ball->TouchDown(touch);
@@ -247,7 +247,7 @@ TEST_F(Motion, TwoItemsOfARecipeMakeTheThirdInEitherOrder) {
     CountingItem* plate = Make(2003, 2, 3);
     CountingItem* onPlate = Make(2004, 2, 3.2f);
     ASSERT_TRUE(
-        plate->AttachItem(onPlate, Game::Scene::DepthType::Front, Game::Items::AttachType::Place, true));
+        plate->AttachItem(onPlate, Game::Items::DepthType::Front, Game::Items::AttachType::Place, true));
     cup->itemData()->composeData = std::vector<Game::Data::ComposeData>{{2002, 2003, 2004}};
     cup->itemColls.emplace_back(plate->coll.Get(), static_cast<BaseItem*>(plate));
     cup->CheckColls();
@@ -259,7 +259,7 @@ TEST_F(Motion, TwoItemsOfARecipeMakeTheThirdInEitherOrder) {
 TEST_F(Motion, WaterSwitchesTheDiffuseShadersAndBackAndReachesTheChildren) {
     CountingItem* plate = Make(2003, 0, 1);
     CountingItem* cup = Make(2002, 0, 1.2f);
-    ASSERT_TRUE(plate->AttachItem(cup, Game::Scene::DepthType::Front, Game::Items::AttachType::Place, false));
+    ASSERT_TRUE(plate->AttachItem(cup, Game::Items::DepthType::Front, Game::Items::AttachType::Place, false));
     ASSERT_FALSE(plate->sprites.empty());
     Engine::Material& lit = plate->sprites[0]->GetMaterial();
     lit.SetShader(Engine::Shader::Find("Sprites/Diffuse"));

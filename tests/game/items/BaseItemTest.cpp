@@ -20,7 +20,7 @@
 
 using Game::Items::AttachType;
 using Game::Items::BaseItem;
-using Game::Scene::DepthType;
+using Game::Items::DepthType;
 using ItemsTest::TestPlace;
 
 namespace {
@@ -297,7 +297,7 @@ TEST_F(BaseItemTest, DestroySelfLeavesParentAndDepthTreeAndGivesTheSoundBack) {
     place->Build(PlaceFile());
     BaseItem* plate = place->ItemById(2003);
     BaseItem* cup = place->ItemById(2002);
-    Game::Scene::DepthSystem* plateDepth = plate->depthSystem.get();
+    Game::Items::DepthSystem* plateDepth = plate->depthSystem.get();
     ASSERT_EQ(1u, plateDepth->frontNodes.size());
     const float before = plateDepth->frontThickness;
     auto& audio = Game::Resources::AudioManager::Instance();
@@ -315,7 +315,7 @@ TEST_F(BaseItemTest, DestroySelfLeavesParentAndDepthTreeAndGivesTheSoundBack) {
 
     // A place torn down in any order leaves no depth node pointing at a destroyed one.
     BaseItem* table = place->ItemById(2001);
-    Game::Scene::DepthSystem* tableDepth = table->depthSystem.get();
+    Game::Items::DepthSystem* tableDepth = table->depthSystem.get();
     world.DestroyImmediate(plate->GetNode());
     EXPECT_TRUE(tableDepth->aheadNodes.empty());
     place->sceneRoot->SortSelf(true);

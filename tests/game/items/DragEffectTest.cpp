@@ -9,7 +9,7 @@
 #include "game/core/Constants.h"
 #include "game/items/TestPlace.h"
 #include "game/resources/GamePoolManager.h"
-#include "game/scene/TouchEventData.h"
+#include "game/items/TouchEventData.h"
 
 using Game::Items::BaseItem;
 
@@ -62,7 +62,7 @@ struct DragEffect : ::testing::Test {
 
 TEST_F(DragEffect, TakenOnceLoopsWhileHeldAndRunsOutAfterRelease) {
     BaseItem* cup = Make(21301, true);
-    Game::Scene::TouchEventData touch(0);
+    Game::Items::TouchEventData touch(0);
     cup->TouchDown(touch);
     Engine::Node* anchor = cup->model->FindChild("DragEfc");
     ASSERT_TRUE(cup->dragEfc);
@@ -86,7 +86,7 @@ TEST_F(DragEffect, TakenOnceLoopsWhileHeldAndRunsOutAfterRelease) {
 }
 
 TEST_F(DragEffect, MissingAnchorOrPoolIsSkipped) {
-    Game::Scene::TouchEventData touch(0);
+    Game::Items::TouchEventData touch(0);
     BaseItem* noAnchor = Make(21301, false);
     noAnchor->TouchDown(touch);
     EXPECT_FALSE(noAnchor->dragEfc);

@@ -22,9 +22,9 @@
 using Game::Items::AttachType;
 using Game::Items::BaseItem;
 using Game::Items::ColliderData;
+using Game::Items::DepthType;
 using Game::Items::MoveAnimType;
 using Game::Items::PartTriggerType;
-using Game::Scene::DepthType;
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/core/Constants.h"
 #include "game/items/TestPlace.h"
-#include "game/scene/TouchEventData.h"
+#include "game/items/TouchEventData.h"
 
 using Game::Items::AttachType;
 using Game::Items::BaseItem;
+using Game::Items::DepthType;
 using Game::Items::MoveAnimType;
-using Game::Scene::DepthType;
 
 namespace {
 
@@ -187,7 +187,7 @@ TEST_F(Placement, PutBackPlatformSnapsItemsOfANewPlaceWithoutMovingThem) {
 TEST_F(Placement, ReleaseOverTheDrawerRunsNoDropAndQuickTapsAreTold) {
     Floor();
     Counting* cup = Make(2002, 0, 3);
-    Game::Scene::TouchEventData touch(0);
+    Game::Items::TouchEventData touch(0);
     touch.curPos = {0, 3.2f};
     touch.inSBArea = true;
     cup->TouchDown(touch);

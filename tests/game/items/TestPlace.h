@@ -27,7 +27,6 @@
 #include "game/data/CatalogueSource.h"
 #include "game/items/BaseItem.h"
 #include "game/items/IItemScene.h"
-#include "game/scene/DepthManager.h"
 
 namespace ItemsTest {
 
@@ -69,7 +68,7 @@ public:
 class TestPlace : public Game::Items::IItemScene {
 public:
     using BaseItem = Game::Items::BaseItem;
-    using DepthType = Game::Scene::DepthType;
+    using DepthType = Game::Items::DepthType;
 
     Engine::World& world;
     int mapId = 1;
@@ -80,7 +79,7 @@ public:
     Engine::Node* map = nullptr;
     Engine::Node* sceneLayer = nullptr;
     Engine::Node* sceneLayerItem = nullptr;
-    std::unique_ptr<Game::Scene::DepthSystem> sceneRoot;
+    std::unique_ptr<Game::Items::DepthSystem> sceneRoot;
     std::vector<std::shared_ptr<Game::Data::ItemArchiveData>> records;
     std::vector<BaseItem*> items;
 
@@ -111,7 +110,6 @@ public:
     }
     ~TestPlace() override {
         if (Game::Items::IItemScene::Current() == this) Game::Items::IItemScene::SetCurrent(nullptr);
-        Game::Scene::DepthManager::Instance().Clear();
     }
 
     void LoadCatalogue(const std::string& text) {
@@ -147,8 +145,7 @@ public:
         ASSERT_TRUE(sceneLayer && sceneLayerItem);
         sceneLayer->SetPosition({0, 0, 0});
         if (Engine::Node* tex = map->Find("SceneLayer/Texture")) tex->SetPosition({0, 0.5f, 5});
-        sceneRoot = std::make_unique<Game::Scene::DepthSystem>(sceneLayer);
-        Game::Scene::DepthManager::Instance().Init(sceneRoot.get(), nullptr, nullptr);
+        sceneRoot = std::make_unique<Game::Items::DepthSystem>(sceneLayer);
         std::vector<Engine::Node*> nodes = sceneLayerItem->Children();
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
             Engine::Node* child = *it;

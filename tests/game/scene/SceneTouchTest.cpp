@@ -18,13 +18,13 @@
 #include "game/scene/CameraManager.h"
 #include "game/scene/Scene.h"
 #include "game/scene/StorageBox.h"
-#include "game/scene/TouchEventData.h"
+#include "game/items/TouchEventData.h"
 
 using Engine::TouchPhase;
 using Game::Items::BaseItem;
+using Game::Items::TouchEventData;
 using Game::Scene::CameraManager;
 using Game::Scene::Scene;
-using Game::Scene::TouchEventData;
 using CameraMoveType = Game::Scene::Scene::CameraMoveType;
 
 namespace {

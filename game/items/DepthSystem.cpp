@@ -1,11 +1,11 @@
-#include "game/scene/DepthSystem.h"
+#include "game/items/DepthSystem.h"
 
 #include <algorithm>
 
 #include "engine/core/Node.h"
 #include "game/core/Constants.h"
 
-namespace Game::Scene {
+namespace Game::Items {
 namespace {
 constexpr float GAP = Const::ZAxisConst::ITEM_GAP;
 bool IsFrontSide(DepthType t) {
@@ -162,4 +162,4 @@ void DepthSystem::Sort(bool needUpdatePosition, float startDepth) {
     for (auto it = backNodes.rbegin(); it != backNodes.rend(); ++it) hooks(*it);
 }
 
-}  // namespace Game::Scene
+}  // namespace Game::Items

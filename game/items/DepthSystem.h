@@ -1,6 +1,7 @@
 // One item's place in its layer's depth tree. Children are kept in four ordered lists by where they go
 // relative to their parent (Front and Ahead over it, Behind and Back under it); thicknesses are kept
 // incrementally so that one walk of the tree gives every node its z, each subtree a contiguous slab.
+// The items build and attach their own nodes; the play scene owns the layer roots.
 #pragma once
 
 #include <vector>
@@ -11,7 +12,7 @@ namespace Engine {
 class Node;
 }
 
-namespace Game::Scene {
+namespace Game::Items {
 
 enum class DepthType { Front = 0, Ahead = 1, Behind = 2, Back = 3 };
 
@@ -62,4 +63,4 @@ private:
     std::vector<DepthSystem*>& ListFor(DepthType type);
 };
 
-}  // namespace Game::Scene
+}  // namespace Game::Items

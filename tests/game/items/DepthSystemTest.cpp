@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "game/scene/DepthSystem.h"
+#include "game/items/DepthSystem.h"
 
-using namespace Game::Scene;
+using namespace Game::Items;
 
 namespace {
 struct FakeItem : IDepthItem {
