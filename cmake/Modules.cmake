@@ -1,12 +1,18 @@
 # One static library per subsystem folder, its sources found by glob, so that each subsystem can be
 # built and tested on its own.
-#   zorvo_module(<target> DIRS <dir>... [EXCLUDE <file>...] [LINK <lib>...])
+#   zorvo_module(<target> DIRS <dir>... [TREES <dir>...] [EXCLUDE <file>...] [LINK <lib>...])
 #   zorvo_module(<target> FILES <file>... [LINK <lib>...])
+# DIRS takes the sources of each folder itself; TREES those of the folder and every folder below it,
+# so that a new subfolder needs no edit here.
 function(zorvo_module target)
-  cmake_parse_arguments(M "" "" "DIRS;FILES;EXCLUDE;LINK" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;TREES;FILES;EXCLUDE;LINK" ${ARGN})
   set(sources "")
   foreach(dir IN LISTS M_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS M_TREES)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
   foreach(f IN LISTS M_FILES)
