@@ -64,3 +64,10 @@ private:
 };
 
 }  // namespace Game::Items
+
+// The play scene builds the layer roots of the tree and names its types as its own.
+namespace Game::Scene {
+using Items::DepthSystem;
+using Items::DepthType;
+using Items::IDepthItem;
+}  // namespace Game::Scene

@@ -33,3 +33,8 @@ public:
 };
 
 }  // namespace Game::Items
+
+// The play scene keeps one record per finger and names the type as its own.
+namespace Game::Scene {
+using Items::TouchEventData;
+}  // namespace Game::Scene

@@ -8,8 +8,6 @@
 
 namespace Game::Scene {
 
-using Items::DepthSystem;
-
 class DepthManager : public Core::Singleton<DepthManager> {
 public:
     DepthSystem* sceneLayer = nullptr;

@@ -38,12 +38,6 @@ class ResourceLoader;
 
 namespace Game::Scene {
 
-// The depth tree and the touch record belong to the items; the scene builds the layer roots and keeps
-// one touch record per finger.
-using Items::DepthSystem;
-using Items::DepthType;
-using Items::TouchEventData;
-
 class Map;
 class StorageBox;
 
