@@ -1,14 +1,16 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace App {
 namespace {
+/// A whole finite number: "nan", "inf" and overflowing texts are refused.
 bool ParseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == 0;
+    return !s.empty() && end && *end == 0 && std::isfinite(out);
 }
 bool ParseInt(const std::string& s, int64_t& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -23,7 +25,8 @@ const char* CommandLine::Usage() {
            "  --place N           open place N (1-6) straight after start-up\n"
            "  --headless          no window, no sound device (offscreen drawing)\n"
            "  --size WxH          logical screen size in pixels (default 1280x720)\n"
-           "  --fixed-dt S        fixed frame time in seconds (deterministic runs)\n"
+           "  --fixed-dt S        fixed frame time, 0.0001 to 1 seconds (deterministic runs;\n"
+           "                      real time then advances by it too)\n"
            "  --seed N            random seed\n"
            "  --frames N          quit after N frames\n"
            "  --script FILE       play a scenario and quit at its end\n"
@@ -65,8 +68,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             c.height = int(h);
         } else if (a == "--fixed-dt") {
             if (!value(v)) return std::nullopt;
-            if (!ParseDouble(v, c.fixedDt) || c.fixedDt <= 0 || c.fixedDt > 1) {
-                error = "--fixed-dt wants seconds above 0 and at most 1, got '" + v + "'";
+            if (!ParseDouble(v, c.fixedDt) || c.fixedDt < MIN_FIXED_DT || c.fixedDt > MAX_FIXED_DT) {
+                error = "--fixed-dt wants seconds from 0.0001 to 1, got '" + v + "'";
                 return std::nullopt;
             }
         } else if (a == "--seed") {

@@ -9,6 +9,11 @@
 namespace App {
 
 struct CommandLine {
+    /// The range of --fixed-dt: a step below a tenth of a millisecond would make every wait of a
+    /// script run for millions of frames.
+    static constexpr double MIN_FIXED_DT = 0.0001;
+    static constexpr double MAX_FIXED_DT = 1;
+
     bool headless = false;
     int width = 1280;
     int height = 720;

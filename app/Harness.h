@@ -1,4 +1,5 @@
-// The scenario commands that look at the running game: screenshots of the frame being drawn.
+// The scenario commands that look at the running game: screenshots of the frame being drawn. A
+// screenshot that cannot be written fails the run.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ public:
 private:
     void AfterRender();
 
+    ScriptRunner& runner_;
     Engine::World& world_;
     int hook_ = 0;
     std::string pendingScreenshot_;

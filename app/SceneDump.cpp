@@ -1,6 +1,8 @@
 #include "app/SceneDump.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 
@@ -10,6 +12,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "game/items/BaseItem.h"
+#include "game/scene/CameraManager.h"
+#include "game/scene/Scene.h"
 
 namespace App {
 
@@ -51,7 +55,7 @@ uint64_t Fnv1a(const std::string& text) {
 }
 }  // namespace
 
-Engine::Vec2 SceneDump::ScreenPosition(const BaseItem& item) {
+Engine::Vec3 SceneDump::WorldPosition(const BaseItem& item) {
     Engine::Node* n = item.GetNode();
     Engine::Vec3 world = n ? n->Position() : Engine::Vec3{};
     if (Engine::BoxCollider* c = item.coll.Get())
@@ -59,6 +63,11 @@ Engine::Vec2 SceneDump::ScreenPosition(const BaseItem& item) {
             Engine::Vec2 o = c->Offset();
             world = cn->TransformPoint({o.x, o.y, 0});
         }
+    return world;
+}
+
+Engine::Vec2 SceneDump::ScreenPosition(const BaseItem& item) {
+    const Engine::Vec3 world = WorldPosition(item);
     Engine::Vec2 lowerLeft{world.x, world.y};
     if (Engine::Camera* cam = Engine::Camera::Main()) {
         Engine::Vec3 s = cam->WorldToScreen(world);
@@ -67,28 +76,48 @@ Engine::Vec2 SceneDump::ScreenPosition(const BaseItem& item) {
     return {lowerLeft.x, ScreenHeight() - lowerLeft.y};
 }
 
-std::optional<Engine::Vec2> SceneDump::ResolveItemPosition(const std::string& name,
-                                                           const std::vector<BaseItem*>& items) {
-    if (name.empty()) return std::nullopt;
+BaseItem* SceneDump::FindItem(const std::string& name, const std::vector<BaseItem*>& items) {
+    if (name.empty()) return nullptr;
     const bool byIndex = name[0] == '#';
     const std::string digits = byIndex ? name.substr(1) : name;
-    if (digits.empty()) return std::nullopt;
+    if (digits.empty()) return nullptr;
     size_t start = digits[0] == '-' ? 1 : 0;
-    if (start == digits.size()) return std::nullopt;
+    if (start == digits.size()) return nullptr;
     for (size_t i = start; i < digits.size(); ++i)
-        if (digits[i] < '0' || digits[i] > '9') return std::nullopt;
+        if (digits[i] < '0' || digits[i] > '9') return nullptr;
     long long wanted = 0;
     try {
         wanted = std::stoll(digits);
     } catch (...) {
-        return std::nullopt;
+        return nullptr;
     }
     for (BaseItem* item : items) {
         if (!Live(item) || !item->archiveData) continue;
         const long long key = byIndex ? item->Index() : item->ItemId();
-        if (key == wanted) return ScreenPosition(*item);
+        if (key == wanted) return item;
     }
+    return nullptr;
+}
+
+std::optional<Engine::Vec2> SceneDump::ResolveItemPosition(const std::string& name,
+                                                           const std::vector<BaseItem*>& items) {
+    if (BaseItem* item = FindItem(name, items)) return ScreenPosition(*item);
     return std::nullopt;
+}
+
+std::string SceneDump::LookAt(const std::string& name, const SceneDumpState& state) {
+    if (state.screen.compare(0, 6, "SCENE_") != 0 || !Game::Scene::CameraManager::HasInstance())
+        return "look: no place is shown (" + state.screen + ")";
+    BaseItem* item = FindItem(name, state.items);
+    if (!item) return "look: @" + name + " names no live item";
+    // A jump, not a scroll: whatever coasting the last drag left is dropped with it.
+    if (Game::Scene::Scene::HasInstance()) {
+        Game::Scene::Scene& scene = Game::Scene::Scene::Instance();
+        scene.cameraMoveType = Game::Scene::Scene::CameraMoveType::Static;
+        scene.cameraMoveV = 0;
+    }
+    Game::Scene::CameraManager::Instance().SetPositionX(WorldPosition(*item).x);
+    return "";
 }
 
 nlohmann::ordered_json SceneDump::Build(const SceneDumpState& state) {
@@ -131,6 +160,13 @@ nlohmann::ordered_json SceneDump::Build(const SceneDumpState& state) {
             o["parent"] = nullptr;
         o["attachType"] = int(item->attachType);
         o["state"] = a.state;
+        // Packing notes a character's place position in its record as it writes it; a dump only looks,
+        // so the record is put back as it was.
+        const Game::Data::ItemArchiveData before = a;
+        nlohmann::ordered_json record = nlohmann::ordered_json::object();
+        item->PackData(record);
+        *item->archiveData = before;
+        o["record"] = std::move(record);
         items.push_back(std::move(o));
     }
     d["items"] = std::move(items);
@@ -139,27 +175,32 @@ nlohmann::ordered_json SceneDump::Build(const SceneDumpState& state) {
 }
 
 bool SceneDump::Write(const std::string& path, const SceneDumpState& state, std::string& error) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        error = "cannot write " + path;
+        error = "dump " + path + " not written: " + (errno ? std::strerror(errno) : "cannot open it");
         return false;
     }
     out << Build(state).dump(1) << "\n";
     out.close();
     if (!out) {
-        error = "cannot write " + path;
+        error = "dump " + path + " not written: " + (errno ? std::strerror(errno) : "cannot write it");
         return false;
     }
     return true;
 }
 
 void SceneDump::RegisterCommand(ScriptRunner& runner, StateSource source) {
-    runner.RegisterCommand("dump", [source](const ScriptCommand& c) -> std::string {
-        if (c.args.size() != 1) return "dump wants one path";
-        std::string error;
-        if (!Write(c.args[0], source ? source() : SceneDumpState{}, error)) return error;
-        return "";
-    });
+    runner.RegisterCommand(
+        "dump",
+        [source](const ScriptCommand& c) -> std::string {
+            std::string error;
+            if (!Write(c.args[0], source ? source() : SceneDumpState{}, error)) return error;
+            return "";
+        },
+        1);
+    runner.SetLook(
+        [source](const std::string& name) { return LookAt(name, source ? source() : SceneDumpState{}); });
 }
 
 ScriptRunner::Resolver SceneDump::MakeResolver(StateSource source, ScriptRunner::Resolver next) {

@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,10 +19,16 @@ std::vector<std::string> Words(const std::string& line) {
     while (in >> s) w.push_back(s);
     return w;
 }
+/// A whole word that is a finite number ("nan", "inf" and overflowing texts are no numbers here).
 bool Number(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && *end == 0;
+    return !s.empty() && *end == 0 && std::isfinite(out);
+}
+std::string Printable(const std::string& raw) {
+    std::string out;
+    for (char ch : raw) out += ch == 0 ? std::string("\\0") : std::string(1, ch);
+    return out;
 }
 }  // namespace
 
@@ -38,6 +45,7 @@ bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
 
 bool ScriptRunner::Load(const std::string& text, std::string& error) {
     commands_.clear();
+    failure_.clear();
     index_ = 0;
     phase_ = 0;
     std::istringstream in(text);
@@ -45,6 +53,11 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNo) + ": " + why + " (" + Printable(raw) + ")";
+            return false;
+        };
+        if (raw.find('\0') != std::string::npos) return fail("a NUL byte in the line");
         size_t hash = raw.find('#');
         if (hash != std::string::npos && !(hash > 0 && raw[hash - 1] == '@')) raw = raw.substr(0, hash);
         std::vector<std::string> w = Words(raw);
@@ -53,13 +66,15 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
         c.verb = w[0];
         c.line = lineNo;
         size_t pos = 1;
-        auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": " + why + " (" + raw + ")";
-            return false;
-        };
         auto seconds = [&](double& out) {
-            if (pos >= w.size() || !Number(w[pos], out) || out < 0) return false;
+            if (pos >= w.size() || !Number(w[pos], out) || out < 0 || out > MAX_SECONDS) return false;
             ++pos;
+            return true;
+        };
+        auto coordinate = [&](size_t at, float& out) {
+            double v;
+            if (!Number(w[at], v) || std::fabs(v) > MAX_PIXEL) return false;
+            out = float(v);
             return true;
         };
         auto position = [&](ScriptPosition& p) {
@@ -71,26 +86,27 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
                 ++pos;
                 return true;
             }
-            double x, y;
-            if (pos + 1 >= w.size() || !Number(w[pos], x) || !Number(w[pos + 1], y)) return false;
-            p.pixels = {float(x), float(y)};
+            if (pos + 1 >= w.size() || !coordinate(pos, p.pixels.x) || !coordinate(pos + 1, p.pixels.y))
+                return false;
             pos += 2;
             return true;
         };
         auto finger = [&]() {
             double f;
-            if (pos >= w.size() || !Number(w[pos], f) || f < 0 || f > 11 || f != double(int(f))) return false;
+            if (pos >= w.size() || !Number(w[pos], f) || f < 0 || f > 11 || f != std::floor(f)) return false;
             c.finger = int(f);
             ++pos;
             return true;
         };
+        const std::string secondsRange = " from 0 to " + std::to_string(int(MAX_SECONDS));
         const std::string& v = c.verb;
         if (v == "wait") {
-            if (!seconds(c.seconds)) return fail("wait wants seconds");
+            if (!seconds(c.seconds)) return fail("wait wants seconds" + secondsRange);
         } else if (v == "frames") {
             double n;
-            if (pos >= w.size() || !Number(w[pos], n) || n < 0 || n != double(int64_t(n)))
-                return fail("frames wants a frame count");
+            if (pos >= w.size() || !Number(w[pos], n) || n < 0 || n > double(MAX_FRAMES) ||
+                n != std::floor(n))
+                return fail("frames wants a frame count from 0 to " + std::to_string(MAX_FRAMES));
             c.count = int64_t(n);
             ++pos;
         } else if (v == "down" || v == "move" || v == "up") {
@@ -100,15 +116,22 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
             if (!position(c.a)) return fail("tap wants a position");
         } else if (v == "drag") {
             if (!position(c.a) || !position(c.b)) return fail("drag wants two positions");
-            if (!seconds(c.seconds)) return fail("drag wants seconds");
+            if (!seconds(c.seconds)) return fail("drag wants seconds" + secondsRange);
         } else if (v == "hold") {
             if (!position(c.a)) return fail("hold wants a position");
-            if (!seconds(c.seconds)) return fail("hold wants seconds");
+            if (!seconds(c.seconds)) return fail("hold wants seconds" + secondsRange);
+        } else if (v == "look") {
+            if (!position(c.a) || !c.a.named || c.a.name[0] == '/')
+                return fail("look wants an item, @ID or @#INDEX");
         } else if (v == "ready") {
             c.seconds = 10;
-            if (pos < w.size() && !seconds(c.seconds)) return fail("ready wants seconds or nothing");
+            if (pos < w.size() && !seconds(c.seconds))
+                return fail("ready wants seconds" + secondsRange + " or nothing");
         } else if (v == "focus-lost" || v == "quit") {
-        } else if (extensions_.count(v)) {
+        } else if (auto ext = extensions_.find(v); ext != extensions_.end()) {
+            if (w.size() - 1 != ext->second.words)
+                return fail(v + " wants " + std::to_string(ext->second.words) +
+                            (ext->second.words == 1 ? " word" : " words") + " after it");
             c.args.assign(w.begin() + 1, w.end());
             pos = w.size();
         } else {
@@ -120,19 +143,25 @@ bool ScriptRunner::Load(const std::string& text, std::string& error) {
     return true;
 }
 
-bool ScriptRunner::Resolve(const ScriptPosition& p, Engine::Vec2& out, int line) {
+std::string ScriptRunner::Resolve(Engine::Application& app, const ScriptPosition& p, Engine::Vec2& out) {
     if (!p.named) {
         out = p.pixels;
-        return true;
+    } else {
+        std::optional<Engine::Vec2> r;
+        if (resolver_) r = resolver_(p.name);
+        if (!r) return "position @" + p.name + " names nothing live";
+        out = *r;
     }
-    std::optional<Engine::Vec2> r;
-    if (resolver_) r = resolver_(p.name);
-    if (!r) {
-        failure_ = "line " + std::to_string(line) + ": position @" + p.name + " names nothing live";
-        return false;
+    // A touch off the screen reaches nothing on a device: a script that makes one has lost its way.
+    Engine::Platform& platform = app.GetPlatformRef();
+    const float w = float(platform.ScreenWidth()), h = float(platform.ScreenHeight());
+    if (!(out.x >= 0 && out.x < w && out.y >= 0 && out.y < h)) {
+        std::ostringstream why;
+        why << "position " << (p.named ? "@" + p.name + " at " : std::string()) << out.x << " " << out.y
+            << " is outside the " << w << "x" << h << " screen";
+        return why.str();
     }
-    out = *r;
-    return true;
+    return "";
 }
 
 void ScriptRunner::Pointer(Engine::Application& app, Engine::RawPointerEvent::Kind kind, int finger,
@@ -152,6 +181,11 @@ void ScriptRunner::Fail(Engine::Application& app, int line, const std::string& w
     app.RequestQuit(1);
 }
 
+void ScriptRunner::ReportFailure(int line, const std::string& why) {
+    if (failure_.empty()) failure_ = "line " + std::to_string(line) + ": " + why;
+    index_ = commands_.size();
+}
+
 void ScriptRunner::Next() {
     ++index_;
     phase_ = 0;
@@ -160,6 +194,11 @@ void ScriptRunner::Next() {
 void ScriptRunner::BeforeFrame(Engine::Application& app) {
     using Kind = Engine::RawPointerEvent::Kind;
     const double now = Engine::Time::time;
+    if (!failure_.empty()) {
+        app.RequestQuit(1);
+        return;
+    }
+    std::string why;
     while (index_ < commands_.size()) {
         const ScriptCommand& c = commands_[index_];
         const std::string& v = c.verb;
@@ -215,14 +254,14 @@ void ScriptRunner::BeforeFrame(Engine::Application& app) {
         }
         if (v == "down" || v == "move" || v == "up") {
             Engine::Vec2 p;
-            if (!Resolve(c.a, p, c.line)) return Fail(app, c.line, "");
+            if (!(why = Resolve(app, c.a, p)).empty()) return Fail(app, c.line, why);
             Pointer(app, v == "down" ? Kind::Down : (v == "up" ? Kind::Up : Kind::Move), c.finger, p);
             Next();
             return;
         }
         if (v == "tap") {
             if (phase_ == 0) {
-                if (!Resolve(c.a, from_, c.line)) return Fail(app, c.line, "");
+                if (!(why = Resolve(app, c.a, from_)).empty()) return Fail(app, c.line, why);
                 Pointer(app, Kind::Down, 0, from_);
                 phase_ = 1;
                 return;
@@ -233,7 +272,8 @@ void ScriptRunner::BeforeFrame(Engine::Application& app) {
         }
         if (v == "drag") {
             if (phase_ == 0) {
-                if (!Resolve(c.a, from_, c.line) || !Resolve(c.b, to_, c.line)) return Fail(app, c.line, "");
+                if (!(why = Resolve(app, c.a, from_)).empty() || !(why = Resolve(app, c.b, to_)).empty())
+                    return Fail(app, c.line, why);
                 Pointer(app, Kind::Down, 0, from_);
                 startTime_ = now;
                 phase_ = 1;
@@ -255,7 +295,7 @@ void ScriptRunner::BeforeFrame(Engine::Application& app) {
         }
         if (v == "hold") {
             if (phase_ == 0) {
-                if (!Resolve(c.a, from_, c.line)) return Fail(app, c.line, "");
+                if (!(why = Resolve(app, c.a, from_)).empty()) return Fail(app, c.line, why);
                 Pointer(app, Kind::Down, 0, from_);
                 startTime_ = now;
                 phase_ = 1;
@@ -267,9 +307,15 @@ void ScriptRunner::BeforeFrame(Engine::Application& app) {
             }
             return;
         }
+        if (v == "look") {
+            if (!look_) return Fail(app, c.line, "look: nothing in this run moves a view");
+            if (!(why = look_(c.a.name)).empty()) return Fail(app, c.line, why);
+            Next();
+            return;
+        }
         auto ext = extensions_.find(v);
         if (ext != extensions_.end()) {
-            std::string err = ext->second(c);
+            std::string err = ext->second.run(c);
             if (!err.empty()) return Fail(app, c.line, err);
             Next();
             return;

@@ -17,13 +17,20 @@ Application::Application(Platform& platform, World& world, RunOptions options)
     : platform_(platform), world_(world), options_(options) {
     g_app = this;
     if (options_.fixedDt > 0) {
-        // Deterministic runs: real time advances with frame time.
-        Time::realtimeSource = [] { return Time::time; };
+        // Deterministic runs: real time is simulated, one fixed step a frame, however fast the
+        // frames actually run.
+        Time::realtimeSource = [this] { return simulatedRealtime_; };
     } else {
         double start = platform_.MonotonicSeconds();
         Platform* p = &platform_;
         Time::realtimeSource = [p, start] { return p->MonotonicSeconds() - start; };
     }
+}
+
+Application::~Application() {
+    // The clock reads this application (or its platform): nothing may read it once it is gone.
+    Time::realtimeSource = nullptr;
+    if (g_app == this) g_app = nullptr;
 }
 
 Application* Application::Current() {
@@ -87,6 +94,7 @@ void Application::RunFrame() {
     lastFrameStart_ = frameStart;
     Time::deltaTime = float(dt);
     Time::time += dt;
+    if (options_.fixedDt > 0) simulatedRealtime_ += dt;
     Time::frameCount += 1;
     Input::BeginFrame(pointers);
 

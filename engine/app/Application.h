@@ -14,7 +14,7 @@
 namespace Engine {
 
 struct RunOptions {
-    double fixedDt = 0;      ///< > 0: every frame lasts exactly this long (deterministic runs)
+    double fixedDt = 0;      ///< > 0: every frame lasts exactly this long, in frame and in real time
     int64_t maxFrames = -1;  ///< quit after this many frames (< 0: no limit)
     bool paceTo60 = true;    ///< sleep to 60 frames per second (desktop)
 };
@@ -22,6 +22,9 @@ struct RunOptions {
 class Application {
 public:
     Application(Platform& platform, World& world, RunOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     /// Runs frames until a quit is requested, the frame limit is reached or the window closes.
     /// Returns the exit status requested (0 by default).
@@ -57,6 +60,7 @@ private:
     int exitStatus_ = 0;
     bool firstFrame_ = true;
     double lastFrameStart_ = 0;
+    double simulatedRealtime_ = 0;  ///< real time under a fixed frame time: the sum of the fixed steps
 };
 
 }  // namespace Engine

@@ -13,8 +13,13 @@ struct Time {
     static inline double time = 0;
     /// Frames begun since start-up; the first frame is 1.
     static inline int64_t frameCount = 0;
-    /// Real seconds since start-up, read at call time. Deterministic runs substitute frame time.
+    /// Real seconds since start-up, read at call time: the one clock for every rule on real time (the
+    /// quick tap, timers that must not follow frame time). Under a fixed frame time the application
+    /// runs it as a simulated clock that advances by the fixed step with each frame, so that a headless
+    /// run sees the real time a device at that frame rate would; otherwise it is the platform's
+    /// monotonic clock. With no application running it is engine time.
     static double RealtimeSinceStartup() { return realtimeSource ? realtimeSource() : time; }
+    /// Set by the running application, cleared when it ends.
     static inline std::function<double()> realtimeSource;
 };
 

@@ -207,11 +207,12 @@ bool Renderer::ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) co
     return Gles::GlesDevice::Get().ReadFrame(rgba, width, height);
 }
 
-bool Renderer::SaveScreenshot(const std::string& path) const {
+bool Renderer::SaveScreenshot(const std::string& path, std::string* why) const {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!ReadFrame(rgba, w, h)) {
         Log::Error("screenshot '" + path + "': no drawn frame to read (no drawing context)");
+        if (why) *why = "no drawn frame to read (no drawing context)";
         return false;
     }
     // Opaque RGB: the frame's alpha only records coverage.
@@ -223,6 +224,7 @@ bool Renderer::SaveScreenshot(const std::string& path) const {
     }
     if (!ImageCodec::WritePng(path, rgb.data(), w, h, 3)) {
         Log::Error("screenshot '" + path + "': the file cannot be written");
+        if (why) *why = "the file cannot be written";
         return false;
     }
     return true;

@@ -76,7 +76,7 @@ public:
     bool ReadFrame(std::vector<uint8_t>& rgba, int& width, int& height) const;
     /// Writes the current frame as a PNG file. False (logged) without a drawing context or when the
     /// file cannot be written.
-    bool SaveScreenshot(const std::string& path) const;
+    bool SaveScreenshot(const std::string& path, std::string* why = nullptr) const;
 
     /// Whether frames reach a device.
     bool HasDevice() const;

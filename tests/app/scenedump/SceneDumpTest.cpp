@@ -77,15 +77,17 @@ TEST_F(PlaceScene, DumpHasTheFixedFormat) {
     const auto& cup = d["items"][6];
     std::vector<std::string> fields;
     for (auto& [k, v] : cup.items()) fields.push_back(k);
-    EXPECT_EQ((std::vector<std::string>{"index", "id", "name", "scriptType", "layer", "mapId", "x", "y", "z",
-                                        "screenX", "screenY", "dirX", "parent", "attachType", "state"}),
-              fields);
+    EXPECT_EQ(
+        (std::vector<std::string>{"index", "id", "name", "scriptType", "layer", "mapId", "x", "y", "z",
+                                  "screenX", "screenY", "dirX", "parent", "attachType", "state", "record"}),
+        fields);
     EXPECT_EQ(10000006, cup["index"]);
     EXPECT_EQ(2002, cup["id"]);
     EXPECT_EQ("cup", cup["name"]);
     EXPECT_EQ(10000005, cup["parent"]);
     EXPECT_EQ(1, cup["attachType"]);
     EXPECT_TRUE(d["items"][4]["parent"].is_null());
+    EXPECT_EQ(10000006, cup["record"]["0"]);  // the saved record, keyed as the save keys it
     // The same state gives the same text; a moved item another hash.
     EXPECT_EQ(d.dump(), App::SceneDump::Build(State()).dump());
     place->ItemById(2004)->SetPosition(1.5f, 2);
