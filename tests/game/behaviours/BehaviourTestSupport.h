@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,23 +91,34 @@ struct BehaviourPlace : ::testing::Test {
     T* Make(int id, Engine::Vec2 at = {0, 0}) {
         return dynamic_cast<T*>(place->CreateItem(id, at, 0));
     }
-    /// An item of id built from a saved record whose "33" is state.
+    /// An item of id built from a saved record, as edit leaves it.
     template <class T>
-    T* Restore(int id, int state, Engine::Vec2 at = {0, 0}) {
+    T* Restore(int id, const std::function<void(Game::Data::ItemArchiveData&)>& edit,
+               Engine::Vec2 at = {0, 0}) {
         auto data = place->Find(id);
         if (!data) return nullptr;
         auto rec = Game::Items::BaseItem::CreateBasicData(data, 0, at.x, at.y, false);
         rec->index = place->nextIndex++;
         rec->mapId = place->mapId;
-        rec->state = state;
+        edit(*rec);
         place->records.push_back(rec);
         return dynamic_cast<T*>(place->InitItem(rec));
     }
-    /// Runs the late frame step of item for seconds of frames of 1/60 s.
+    /// An item of id built from a saved record whose "33" is state.
     template <class T>
-    static void Run(T* item, float seconds) {
+    T* Restore(int id, int state, Engine::Vec2 at = {0, 0}) {
+        return Restore<T>(
+            id, [state](Game::Data::ItemArchiveData& r) { r.state = state; }, at);
+    }
+    /// Frames of 1/60 s for that many seconds: the update pass (frame animations), then the late pass
+    /// (items).
+    void Frames(float seconds) {
         Engine::Time::deltaTime = 1.0f / 60.0f;
-        for (int i = 0; i < int(seconds * 60.0f + 0.5f); ++i) item->LateUpdate();
+        for (int i = 0; i < int(seconds * 60.0f + 0.5f); ++i) {
+            world.RunStarts();
+            world.RunUpdate();
+            world.RunLateUpdate();
+        }
     }
     /// A quick tap: down and up with no time between.
     static void Tap(Game::Items::BaseItem* item, Engine::Vec2 at = {0, 0}) {
