@@ -1,7 +1,7 @@
-// What items ask of the play scene that holds them: moving a free item into one of its layers,
-// making new items, changing one into another, and finding the place's item of a kind. The play scene
-// registers itself as the current one while a place is open; with none registered, items keep to themselves
-// (tests, tools).
+// What items ask of the play scene that holds them: moving a free item into one of its layers, making
+// new items, changing one into another and finding the place's item of a kind. The play scene
+// registers itself as the current one while a place is open; with none registered, items keep to
+// themselves (tests, tools).
 #pragma once
 
 #include "engine/core/Math.h"
