@@ -4,6 +4,14 @@
 
 #include "engine/core/Node.h"
 #include "game/behaviours/containers/TrashcanItem.h"
+#include "game/behaviours/switches/ClickAnimChangerItem.h"
+#include "game/behaviours/switches/ClickChangerItem.h"
+#include "game/behaviours/switches/ClickShowItem.h"
+#include "game/behaviours/switches/CurtainBItem.h"
+#include "game/behaviours/switches/CurtainItem.h"
+#include "game/behaviours/switches/CurtainRopeItem.h"
+#include "game/behaviours/switches/ElevatorItem.h"
+#include "game/behaviours/switches/GasStoveItem.h"
 #include "game/characters/CharacterItem.h"
 #include "game/data/ItemScriptTypeConst.h"
 
@@ -68,8 +76,8 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::STATUE, "STATUE", "StatueItem", "BaseItem", &Make<Items::BaseItem>},
     {S::SURFBOARD, "SURFBOARD", "SurfboardItem", "BaseItem", &Make<Items::BaseItem>},
     {S::SCISSOR, "SCISSOR", "ScissorItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CURTAIN, "CURTAIN", "CurtainItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CURTAIN_ROPE, "CURTAIN_ROPE", "CurtainRopeItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::CURTAIN, "CURTAIN", "CurtainItem", "BaseItem", &Make<CurtainItem>},
+    {S::CURTAIN_ROPE, "CURTAIN_ROPE", "CurtainRopeItem", "BaseItem", &Make<CurtainRopeItem>},
     {S::TRASHCAN, "TRASHCAN", "TrashcanItem", "BaseItem", &Make<TrashcanItem>},
     {S::WAXING_MACHINE, "WAXING_MACHINE", "WaxingMachineItem", "BaseItem", &Make<Items::BaseItem>},
     {S::DRAG_MODEL, "DRAG_MODEL", "DragModelItem", "BaseItem", &Make<Items::BaseItem>},
@@ -96,19 +104,20 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::VIBRATOR, "VIBRATOR", "VibratorItem", "BaseItem", &Make<Items::BaseItem>},
     {S::SCANNER, "SCANNER", "ScannerItem", "BaseItem", &Make<Items::BaseItem>},
     {S::SCANNER_DISPLAYER, "SCANNER_DISPLAYER", "ScannerDisplayerItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::ELEVATOR, "ELEVATOR", "ElevatorItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CURTAIN_B, "CURTAIN_B", "CurtainBItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::ELEVATOR, "ELEVATOR", "ElevatorItem", "BaseItem", &Make<ElevatorItem>},
+    {S::CURTAIN_B, "CURTAIN_B", "CurtainBItem", "BaseItem", &Make<CurtainBItem>},
     {S::CLOCK, "CLOCK", "ClockItem", "BaseItem", &Make<Items::BaseItem>},
     {S::LAMP, "LAMP", "LampItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CLICK_CHANGER, "CLICK_CHANGER", "ClickChangerItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::CLICK_CHANGER, "CLICK_CHANGER", "ClickChangerItem", "BaseItem", &Make<ClickChangerItem>},
     {S::EFFECT, "EFFECT", "EffectItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CLICK_SHOW, "CLICK_SHOW", "ClickShowItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::CLICK_SHOW, "CLICK_SHOW", "ClickShowItem", "BaseItem", &Make<ClickShowItem>},
     {S::TOOTH_BRUSH, "TOOTH_BRUSH", "ToothBrushItem", "BaseItem", &Make<Items::BaseItem>},
     {S::CAT_MACHINE_BOX, "CAT_MACHINE_BOX", "CatMachineBoxItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::GAS_STOVE, "GAS_STOVE", "GasStoveItem", "ClickShowItem", &Make<Items::BaseItem>},
+    {S::GAS_STOVE, "GAS_STOVE", "GasStoveItem", "ClickShowItem", &Make<GasStoveItem>},
     {S::WIND_BELL, "WIND_BELL", "WindBellItem", "BaseItem", &Make<Items::BaseItem>},
     {S::TV, "TV", "TVItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CLICK_ANIM_CHANGER, "CLICK_ANIM_CHANGER", "ClickAnimChangerItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::CLICK_ANIM_CHANGER, "CLICK_ANIM_CHANGER", "ClickAnimChangerItem", "BaseItem",
+     &Make<ClickAnimChangerItem>},
     {S::SPEAKER, "SPEAKER", "SpeakerItem", "BaseItem", &Make<Items::BaseItem>},
     {S::TVB, "TVB", "TVBItem", "BaseItem", &Make<Items::BaseItem>},
     {S::HAIR_DRYER, "HAIR_DRYER", "HairDryerItem", "BaseItem", &Make<Items::BaseItem>},

@@ -172,9 +172,9 @@ public:
     // ---- called by items ----
     BaseItem* CreateItem(int id, Engine::Vec2 pos, int layer) override;
     /// Replaces item with an item of catalogue id that keeps its record; empty when refused.
-    BaseItem* ChangeItem(BaseItem* item, int id);
+    BaseItem* ChangeItem(BaseItem* item, int id) override;
     BaseItem* GetItem(int index) override;
-    BaseItem* GetItemByScriptType(int type);
+    BaseItem* GetItemByScriptType(int type) override;
     std::vector<BaseItem*> GetItemsByScriptType(int type);
     int GetMapId() const override;
     void AttachItemToLayer(BaseItem* item, int layer) override;

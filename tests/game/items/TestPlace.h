@@ -269,6 +269,11 @@ public:
             if (i->Index() == index) return i;
         return nullptr;
     }
+    BaseItem* GetItemByScriptType(int type) override {
+        for (BaseItem* i : items)
+            if (i->ScriptType() == type) return i;
+        return nullptr;
+    }
     int GetMapId() const override { return mapId; }
 };
 
