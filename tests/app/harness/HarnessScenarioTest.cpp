@@ -91,14 +91,16 @@ TEST(HarnessScenario, LookCentresTheItemAsFarAsThePlaceAllowsAndBringsItInReach)
 }
 
 TEST(HarnessScenario, TheDumpsRecordsAreWhatTheSaveWrites) {
-    const std::string store = TempPath("record.db"), dump = TempPath("record.json"), saved = TempPath("saved.json");
+    const std::string store = TempPath("record.db"), dump = TempPath("record.json"),
+                      saved = TempPath("saved.json");
     std::remove(store.c_str());
     // A drag first, so that the records are of a changed place; the focus loss saves it.
-    Outcome o = Play("ready 60\ndrag @#20000000 700 615 0.5\nwait 2\ndump " + dump + "\nfocus-lost\nframes 2\n",
-                     FIXED + " --place 2 --store " + store, true);
+    Outcome o =
+        Play("ready 60\ndrag @#20000000 700 615 0.5\nwait 2\ndump " + dump + "\nfocus-lost\nframes 2\n",
+             FIXED + " --place 2 --store " + store, true);
     ASSERT_EQ(0, o.status) << o.errors;
-    std::system((BIN + "/app/zorvotown --headless --assets " + BIN + "/tests/content/assets --store " + store +
-                 " --dump-store > " + saved + " 2>/dev/null")
+    std::system((BIN + "/app/zorvotown --headless --assets " + BIN + "/tests/content/assets --store " +
+                 store + " --dump-store > " + saved + " 2>/dev/null")
                     .c_str());
     nlohmann::json d = ReadJson(dump), s = ReadJson(saved);
     ASSERT_TRUE(s.contains("map2")) << s.dump();
@@ -124,13 +126,14 @@ TEST(HarnessScenario, FailuresFoundWhileRunningEndTheRunWithTheirLineAndReason) 
         std::string error;  // the part of the executable's message after the script's name
     } cases[] = {
         // A place button scrolled out of the map's view.
-        {"ready 60\ntap @/MainView/BtnStart\nwait 2\nready 60\ntap @/MapView/ScrollView/Area/BtnSceneF\n", FIXED, 1,
-         "line 5: position @/MapView/ScrollView/Area/BtnSceneF at "},
+        {"ready 60\ntap @/MainView/BtnStart\nwait 2\nready 60\ntap @/MapView/ScrollView/Area/BtnSceneF\n",
+         FIXED, 1, "line 5: position @/MapView/ScrollView/Area/BtnSceneF at "},
         {"ready 60\ndump /nonexistent-folder/d.json\nwait 1\n", FIXED, 1,
          "line 2: dump /nonexistent-folder/d.json not written: No such file or directory"},
         {"ready 60\nscreenshot /nonexistent-folder/s.png\nwait 1\n", FIXED, 1,
          "line 2: screenshot /nonexistent-folder/s.png not written: "},
-        {"ready 60\nscreenshot /nonexistent-folder/s.png\n", FIXED, 1, "line 2: screenshot"},  // the last line
+        {"ready 60\nscreenshot /nonexistent-folder/s.png\n", FIXED, 1,
+         "line 2: screenshot"},  // the last line
         {"ready 60\nlook @#1\n", FIXED, 1, "line 2: look: no place is shown (MAIN_VIEW)"},
         // Refused before the first frame.
         {"wait 1\nwait 1e308\n", FIXED, 2, "line 2: wait wants seconds from 0 to 3600"},
