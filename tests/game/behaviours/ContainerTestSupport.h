@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/behaviours/BehaviourTestSupport.h"
@@ -41,15 +42,25 @@ struct ContainerPlace : BehavioursTest::BehaviourPlace {
         Game::Resources::GamePoolManager::Instance().ClearPerfabPool();
         BehaviourPlace::TearDown();
     }
-    /// Whole frames of 1/60 s for seconds: starts, updates (flip-books), late steps (items).
+    /// Whole frames of 1/60 s for seconds: starts, updates (flip-books) with the tweens at their end,
+    /// late steps (items).
     void Frames(float seconds) {
         Engine::Time::deltaTime = 1.0f / 60.0f;
         for (int i = 0; i < int(seconds * 60.0f + 0.5f); ++i) {
             Engine::Time::time += Engine::Time::deltaTime;
             world.RunStarts();
             world.RunUpdate();
+            world.RunStage(Engine::FrameStage::UpdateEnd);
             world.RunLateUpdate();
         }
+    }
+    /// Late steps of one item in frames of 1/64 s, whose sums are exact: a slide of one second ends
+    /// on its 64th frame.
+    template <class T>
+    static void Slide(T* item, float seconds) {
+        Engine::Time::deltaTime = 1.0f / 64.0f;
+        for (int i = 0; i < int(seconds * 64.0f + 0.5f); ++i) item->LateUpdate();
+        Engine::Time::deltaTime = 1.0f / 60.0f;
     }
     void AddEffectPool(const std::string& name) {
         Engine::Node* prefab = world.CreateNode(name);
@@ -82,7 +93,7 @@ struct ContainerPlace : BehavioursTest::BehaviourPlace {
     static bool Touchable(BaseItem* item, Engine::Vec2 at) {
         for (const auto& h : Engine::Physics2D::OverlapPointAll(
                  at, Engine::Physics2D::LayerMask(Game::Const::LayerConst::ITEM)))
-            if (h.collider.Get() == item->coll.Get()) return true;
+            if (h.collider.Get() == static_cast<Engine::Collider*>(item->coll.Get())) return true;
         return false;
     }
 };
