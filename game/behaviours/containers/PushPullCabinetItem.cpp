@@ -18,8 +18,9 @@ namespace {
 // The doors hang under the front mask: "Model/Front/LeftDoor".
 constexpr int DOOR_DEPTH = 2;
 
-PushPullCabinetItem::State ReadDoor(int32_t saved, PushPullCabinetItem::State fallback) {
-    return saved == 0 || saved == 1 ? PushPullCabinetItem::State(saved) : fallback;
+// A value that is no door position (a damaged save) reads as the first one, Left.
+PushPullCabinetItem::State ReadDoor(int32_t saved) {
+    return saved == 1 ? PushPullCabinetItem::State::Right : PushPullCabinetItem::State::Left;
 }
 }  // namespace
 
@@ -45,9 +46,8 @@ void PushPullCabinetItem::Init(std::shared_ptr<Data::ItemArchiveData> data) {
         closeCollOffset = c->Offset();
         closeCollSize = c->Size();
     }
-    // A damaged save puts each door back where a fresh cabinet has it.
-    leftDoorState = ReadDoor(archiveData->intParam1, State::Left);
-    rightDoorState = ReadDoor(archiveData->intParam2, State::Right);
+    leftDoorState = ReadDoor(archiveData->intParam1);
+    rightDoorState = ReadDoor(archiveData->intParam2);
     UpdatePlatformState();
     SetDoorX(leftDoor.Get(), StopOf(leftDoorState));
     SetDoorX(rightDoor.Get(), StopOf(rightDoorState));

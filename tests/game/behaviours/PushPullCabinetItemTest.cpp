@@ -59,10 +59,11 @@ TEST_F(Cabinet, TheDoorsPositionsDecideWhichCompartmentIsOpen) {
         Engine::Vec2 collOffset, collSize;
     };
     const Case cases[] = {
-        {1, 1, {true, true, false}, {0.6f, 0}, {1.2f, 2}},    // both right: the left compartment
-        {0, 0, {false, false, true}, {-0.6f, 0}, {1.2f, 2}},  // both left: the right compartment
-        {0, 1, {false, false, false}, {0, 0}, {2.4f, 2}},     // apart: all closed
-        {1, 0, {false, false, false}, {0, 0}, {2.4f, 2}},     // crossed: all closed
+        {1, 1, {true, true, false}, {0.6f, 0}, {1.2f, 2}},     // both right: the left compartment
+        {0, 0, {false, false, true}, {-0.6f, 0}, {1.2f, 2}},   // both left: the right compartment
+        {0, 1, {false, false, false}, {0, 0}, {2.4f, 2}},      // apart: all closed
+        {1, 0, {false, false, false}, {0, 0}, {2.4f, 2}},      // crossed: all closed
+        {7, -1, {false, false, true}, {-0.6f, 0}, {1.2f, 2}},  // no door positions: both read as left
     };
     for (const Case& c : cases) {
         auto data = place->Find(24301);
@@ -77,11 +78,12 @@ TEST_F(Cabinet, TheDoorsPositionsDecideWhichCompartmentIsOpen) {
         EXPECT_EQ(cab->coll->Offset(), c.collOffset) << c.left << c.right;
         EXPECT_EQ(cab->coll->Size(), c.collSize) << c.left << c.right;
         // Each door stands at the stop of its state: -0.6 left, 0.6 right.
-        EXPECT_FLOAT_EQ(X(cab->leftDoor), c.left ? 0.6f : -0.6f);
-        EXPECT_FLOAT_EQ(X(cab->rightDoor), c.right ? 0.6f : -0.6f);
+        const int left = c.left == 1, right = c.right == 1;
+        EXPECT_FLOAT_EQ(X(cab->leftDoor), left ? 0.6f : -0.6f);
+        EXPECT_FLOAT_EQ(X(cab->rightDoor), right ? 0.6f : -0.6f);
         nlohmann::ordered_json obj = Pack(cab);
-        EXPECT_EQ(obj.value("36", -1), c.left);
-        EXPECT_EQ(obj.value("37", -1), c.right);
+        EXPECT_EQ(obj.value("36", -1), left);
+        EXPECT_EQ(obj.value("37", -1), right);
     }
 }
 
