@@ -3,6 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
+#include "game/behaviours/containers/CatMachineBoxItem.h"
+#include "game/behaviours/containers/CatMachineItem.h"
+#include "game/behaviours/containers/ClosestoolItem.h"
+#include "game/behaviours/containers/ContainerItem.h"
+#include "game/behaviours/containers/DishWasherItem.h"
+#include "game/behaviours/containers/OvenItem.h"
+#include "game/behaviours/containers/PushPullCabinetItem.h"
+#include "game/behaviours/containers/RefrigeratorItem.h"
+#include "game/behaviours/containers/SlidingDoorItem.h"
+#include "game/behaviours/containers/SuitcaseItem.h"
 #include "game/behaviours/containers/TrashcanItem.h"
 #include "game/behaviours/switches/ClickAnimChangerItem.h"
 #include "game/behaviours/switches/ClickChangerItem.h"
@@ -35,8 +45,8 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::BOARD_ERASER, "BOARD_ERASER", "BoardEraserItem", "BaseItem", &Make<Items::BaseItem>},
     {S::SUN, "SUN", "SunItem", "BaseItem", &Make<Items::BaseItem>},
     {S::STAR, "STAR", "StarItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CONTAINER, "CONTAINER", "ContainerItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::SLIDING_DOOR, "SLIDING_DOOR", "SlidingDoorItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::CONTAINER, "CONTAINER", "ContainerItem", "BaseItem", &Make<ContainerItem>},
+    {S::SLIDING_DOOR, "SLIDING_DOOR", "SlidingDoorItem", "BaseItem", &Make<SlidingDoorItem>},
     {S::HAIR_DYE, "HAIR_DYE", "HairDyeItem", "BaseItem", &Make<Items::BaseItem>},
     {S::HAIR_DRESSING_MACHINE, "HAIR_DRESSING_MACHINE", "HairDressingMachineItem", "BaseItem",
      &Make<Items::BaseItem>},
@@ -49,7 +59,8 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::CLOTHING_MACHINE, "CLOTHING_MACHINE", "ClothingMachineItem", "BaseItem", &Make<Items::BaseItem>},
     {S::CAR_BRUSH, "CAR_BRUSH", "CarBrushItem", "BaseItem", &Make<Items::BaseItem>},
     {S::DRYER, "DRYER", "DryerItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::PUSH_PULL_CABINET, "PUSH_PULL_CABINET", "PushPullCabinetItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::PUSH_PULL_CABINET, "PUSH_PULL_CABINET", "PushPullCabinetItem", "BaseItem",
+     &Make<PushPullCabinetItem>},
     {S::FAN, "FAN", "FanItem", "BaseItem", &Make<Items::BaseItem>},
     {S::WATER_PIPE, "WATER_PIPE", "WaterPipeItem", "BaseItem", &Make<Items::BaseItem>},
     {S::KIDDIE_RIDE, "KIDDIE_RIDE", "KiddieRideItem", "BaseItem", &Make<Items::BaseItem>},
@@ -70,7 +81,7 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::CREATE_ITEM_MACHINE, "CREATE_ITEM_MACHINE", "CreateItemMachineItem", "BaseItem",
      &Make<Items::BaseItem>},
     {S::WATER, "WATER", "WaterItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::REFRIGERATOR, "REFRIGERATOR", "RefrigeratorItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::REFRIGERATOR, "REFRIGERATOR", "RefrigeratorItem", "BaseItem", &Make<RefrigeratorItem>},
     {S::SEA_ROCK, "SEA_ROCK", "SeaRockItem", "BaseItem", &Make<Items::BaseItem>},
     {S::SEA_ROCK_BOX, "SEA_ROCK_BOX", "SeaRockBoxItem", "BaseItem", &Make<Items::BaseItem>},
     {S::STATUE, "STATUE", "StatueItem", "BaseItem", &Make<Items::BaseItem>},
@@ -84,14 +95,14 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::ATM, "ATM", "ATMItem", "BaseItem", &Make<Items::BaseItem>},
     {S::JEWELRY_HOLDER, "JEWELRY_HOLDER", "JewelryHolderItem", "BaseItem", &Make<Items::BaseItem>},
     {S::ID_PLATFORM, "ID_PLATFORM", "IDPlatformItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CLOSESTOOL, "CLOSESTOOL", "ClosestoolItem", "TrashcanItem", &Make<Items::BaseItem>},
-    {S::OVEN, "OVEN", "OvenItem", "ContainerItem", &Make<Items::BaseItem>},
+    {S::CLOSESTOOL, "CLOSESTOOL", "ClosestoolItem", "TrashcanItem", &Make<ClosestoolItem>},
+    {S::OVEN, "OVEN", "OvenItem", "ContainerItem", &Make<OvenItem>},
     {S::UMBRELLA, "UMBRELLA", "UmberllaItem", "BaseItem", &Make<Items::BaseItem>},
     {S::FAUCET, "FAUCET", "FaucetItem", "WaterDispenserItem", &Make<Items::BaseItem>},
     {S::BREAD_MAKER, "BREAD_MAKER", "BreakMakerItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CAT_MACHINE, "CAT_MACHINE", "CatMachineItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::CAT_MACHINE, "CAT_MACHINE", "CatMachineItem", "BaseItem", &Make<CatMachineItem>},
     {S::TISSUE_BOX, "TISSUE_BOX", "TissueBoxItem", "CreateItemMachineItem", &Make<Items::BaseItem>},
-    {S::SUITCASE, "SUITCASE", "SuitcaseItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::SUITCASE, "SUITCASE", "SuitcaseItem", "BaseItem", &Make<SuitcaseItem>},
     {S::SLOT_MACHINE, "SLOT_MACHINE", "SlotMachineItem", "BaseItem", &Make<Items::BaseItem>},
     {S::SHOWER_NOZZLE, "SHOWER_NOZZLE", "ShowerNozzleItem", "BaseItem", &Make<Items::BaseItem>},
     {S::VENDING_MACHINE, "VENDING_MACHINE", "VendingMachineItem", "BaseItem", &Make<Items::BaseItem>},
@@ -112,7 +123,7 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::EFFECT, "EFFECT", "EffectItem", "BaseItem", &Make<Items::BaseItem>},
     {S::CLICK_SHOW, "CLICK_SHOW", "ClickShowItem", "BaseItem", &Make<ClickShowItem>},
     {S::TOOTH_BRUSH, "TOOTH_BRUSH", "ToothBrushItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::CAT_MACHINE_BOX, "CAT_MACHINE_BOX", "CatMachineBoxItem", "BaseItem", &Make<Items::BaseItem>},
+    {S::CAT_MACHINE_BOX, "CAT_MACHINE_BOX", "CatMachineBoxItem", "BaseItem", &Make<CatMachineBoxItem>},
     {S::GAS_STOVE, "GAS_STOVE", "GasStoveItem", "ClickShowItem", &Make<GasStoveItem>},
     {S::WIND_BELL, "WIND_BELL", "WindBellItem", "BaseItem", &Make<Items::BaseItem>},
     {S::TV, "TV", "TVItem", "BaseItem", &Make<Items::BaseItem>},
@@ -124,7 +135,7 @@ const std::vector<ItemScriptTypeEntry> ENTRIES = {
     {S::OIL_BOTTLE, "OIL_BOTTLE", "OilBottleItem", "BaseItem", &Make<Items::BaseItem>},
     {S::CAR_TOOL, "CAR_TOOL", "CarToolItem", "BaseItem", &Make<Items::BaseItem>},
     {S::BURN, "BURN", "BurnItem", "BaseItem", &Make<Items::BaseItem>},
-    {S::DISH_WASHER, "DISH_WASHER", "DishWasherItem", "ContainerItem", &Make<Items::BaseItem>},
+    {S::DISH_WASHER, "DISH_WASHER", "DishWasherItem", "ContainerItem", &Make<DishWasherItem>},
     {S::BEVERAGE, "BEVERAGE", "BeverageItem", "BaseItem", &Make<Items::BaseItem>},
     {S::LIPSTICK, "LIPSTICK", "LipstickItem", "BaseItem", &Make<Items::BaseItem>},
 };

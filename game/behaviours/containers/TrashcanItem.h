@@ -35,7 +35,7 @@ public:
 
 protected:
     /// Sets the bin's scale to its resting scale times (x, y).
-    void ApplySquash(float x, float y);
+    virtual void ApplySquash(float x, float y);
 };
 
 }  // namespace Game::Behaviours
