@@ -120,6 +120,12 @@ struct BehaviourPlace : ::testing::Test {
             world.RunLateUpdate();
         }
     }
+    /// Runs only the late frame step of item for seconds of frames of 1/60 s.
+    template <class T>
+    static void Run(T* item, float seconds) {
+        Engine::Time::deltaTime = 1.0f / 60.0f;
+        for (int i = 0; i < int(seconds * 60.0f + 0.5f); ++i) item->LateUpdate();
+    }
     /// A quick tap: down and up with no time between.
     static void Tap(Game::Items::BaseItem* item, Engine::Vec2 at = {0, 0}) {
         Game::Scene::TouchEventData touch(0);
