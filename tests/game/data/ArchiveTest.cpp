@@ -349,7 +349,7 @@ TEST_F(Archive, NullAndEmptySharedArchiveDiffer) {
     EXPECT_FALSE(model.isSBArchiveExist);
 }
 
-TEST_F(Archive, MalformedTextKeepsTheRecordsReadBeforeTheFault) {
+TEST_F(Archive, MalformedTextKeepsEveryRecordThatReads) {
     Engine::LogCapture log;
     const std::string cut = R"([{"0":1,"1":1001},{"0":2,"1":9999},{"0":3,"1":1003},{"0":4,"1":10)";
     save.SetMapArchive(1, cut);
@@ -358,13 +358,18 @@ TEST_F(Archive, MalformedTextKeepsTheRecordsReadBeforeTheFault) {
     EXPECT_EQ(model.itemArchiveData[0]->index, 1);
     EXPECT_EQ(model.itemArchiveData[1]->index, 3);
     EXPECT_TRUE(log.Contains("ID：9999的物件不存在！"));
-    EXPECT_TRUE(log.Contains("存档数据异常：" + cut));
+    EXPECT_TRUE(log.Contains("存档数据异常：map1 [3] is cut off"));
+    EXPECT_TRUE(save.IsReadInPart("map1"));
 
-    // A value of the wrong kind is a fault too; what came before it stays.
+    // A value of the wrong kind costs that key alone: the record and the ones after it stay.
     model.itemArchiveData.clear();
-    model.ParseItemArchive(R"([{"0":1,"1":1001},{"0":2,"1":1001,"9":"junk"},{"0":3,"1":1001}])",
-                           model.itemArchiveData);
-    EXPECT_EQ(model.itemArchiveData.size(), 1u);
+    log.Clear();
+    EXPECT_FALSE(model.ParseItemArchive(R"([{"0":1,"1":1001},{"0":2,"1":1001,"9":"junk"},{"0":3,"1":1001}])",
+                                        model.itemArchiveData, "map1"));
+    ASSERT_EQ(model.itemArchiveData.size(), 3u);
+    EXPECT_EQ(model.itemArchiveData[1]->index, 2);
+    EXPECT_FALSE(model.itemArchiveData[1]->frontNodes.has_value());
+    EXPECT_TRUE(log.Contains("存档数据异常：map1 [1] key \"9\""));
 
     // Text that is no JSON at all, or JSON of another shape, gives nothing and no crash.
     for (const char* bad : {"", "not json", "{}", "5", "[1,2]", "[[{}]]", "\xFF\xFE"}) {

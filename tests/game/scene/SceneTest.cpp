@@ -444,10 +444,6 @@ TEST_F(SceneTest, DamagedArchiveRecordsOpenWhatCanBeReadWithEveryItemInOnePlace)
     unknown[INDEX] = 20000100;
     unknown[ID] = 4242;  // no such catalogue id
     doc.push_back(unknown);
-    nlohmann::json modelless = dup;
-    modelless[INDEX] = 20000101;
-    modelless[ID] = 9008;  // its model is in no bundle: the load fails, the build goes on
-    doc.push_back(modelless);
     save.SetMapArchive(2, doc.dump());
 
     Engine::LogCapture log;
@@ -456,9 +452,6 @@ TEST_F(SceneTest, DamagedArchiveRecordsOpenWhatCanBeReadWithEveryItemInOnePlace)
     EXPECT_TRUE(log.Contains("9003物件的子节点丢失：20000777"));
     EXPECT_EQ(scene.LiveItems().size(), 7u);
     EXPECT_FALSE(scene.GetItem(20000100));
-    EXPECT_FALSE(scene.GetItem(20000101));
-    EXPECT_TRUE(log.Contains("model 'prefabs/model/nosuchmodel' could not be loaded"));
-    EXPECT_TRUE(log.Contains("不存在该模型 9008 NoSuchModel"));
     // 20000002 is linked from two items: exactly one holds it, and that is its parent.
     BaseItem* cup = scene.GetItem(20000002);
     int holders = 0;
@@ -489,3 +482,29 @@ TEST_F(SceneTest, ChosenBrushColourGoesToThePaintBoard) {
 }
 
 }  // namespace
+
+TEST_F(SceneTest, APlaceWhoseModelCannotLoadIsNotOpenedAndItsSaveStays) {
+    Build(2);
+    Leave();
+    auto& save = Game::Data::SaveManager::Instance();
+    auto doc = nlohmann::json::parse(save.GetMapArchive(2));
+    nlohmann::json modelless = doc[0];
+    modelless[Game::Data::AttributeName::INDEX] = 20000101;
+    modelless[Game::Data::AttributeName::ID] = 9008;  // its model is in no bundle
+    doc.push_back(modelless);
+    save.SetMapArchive(2, doc.dump());
+    const std::string stored = save.Store().GetString("map2");
+
+    Engine::LogCapture log;
+    scene.InitMap(Game::Data::MapData(2, 0.5f, 0.25f));
+    ASSERT_TRUE(FramesUntil([&] { return !scene.BuildFailure().empty(); }, 120));
+    EXPECT_TRUE(
+        log.Contains("place 2 cannot be built (the model 'prefabs/model/nosuchmodel' cannot be loaded)"));
+    EXPECT_FALSE(scene.isGameStart);
+    EXPECT_FALSE(scene.IsBuilding());
+    for (int i = 0; i < 30; ++i) Frame();  // the loads still running end without starting the place
+    EXPECT_FALSE(scene.isGameStart);
+    // Leaving it as the controller does saves nothing: the item without a model is still stored.
+    Leave();
+    EXPECT_EQ(save.Store().GetString("map2"), stored);
+}
