@@ -67,10 +67,20 @@ def check_focus(work, store):
     expect(store.get("gameVersion") == "1.2", "the format version is stored")
 
 
+def check_quit(work, store):
+    first, left = load(work, "place_first.json"), load(work, "place_left.json")
+    screen(first, "SCENE_2")
+    ball = moved_ball(first, left)
+    expect("map2" in store, f"quitting saved the place: the store holds {sorted(store)}")
+    saved = {r["0"]: r for r in store["map2"]}
+    x = float(saved[ball]["2"])
+    expect(abs(x - state(left)[ball]["x"]) < 0.01, f"saved x {x}, shown {state(left)[ball]['x']}")
+
+
 def main():
     name, work = sys.argv[1], sys.argv[2]
     store = load(work, "store.json")
-    {"visit": check_visit, "focus": check_focus}[name](work, store)
+    {"visit": check_visit, "focus": check_focus, "quit": check_quit}[name](work, store)
     print(f"{name}: ok")
 
 
