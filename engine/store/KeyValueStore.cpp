@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -181,12 +183,48 @@ bool KeyValueStore::MoveAside(const std::string& path) {
 
 std::map<std::string, StoreValue, std::less<>> KeyValueStore::Salvage(const std::string& path) const {
     // What SQLite can still read of a damaged file: the table in key order from the front until the
-    // first page that fails, then from the back, then each of the known keys through the index. The
-    // file is opened read-only and never checkpointed, so it is set aside as it was found.
+    // first page that fails, then from the back, then each of the known keys through the index. A
+    // value that spilled onto a damaged overflow page can come back damaged; the game's readers take
+    // it as any damaged document. The file itself is not touched, so it is set aside as it was found.
     std::map<std::string, StoreValue, std::less<>> found;
+    // Read from a copy, whose header is made to agree with its length: SQLite refuses every page of a
+    // file shorter than its header says, while the pages that are there may be sound.
+    const std::string copy = path + ".salvage";
+    std::error_code ec;
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return found;
+    if (FileExists(path + "-wal"))
+        std::filesystem::copy_file(path + "-wal", copy + "-wal",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    auto removeCopy = [&] {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy + suffix, ignored);
+    };
+    {
+        std::fstream f(copy, std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char header[100] = {};
+        const auto size = std::filesystem::file_size(copy, ec);
+        if (f && !ec && f.read(reinterpret_cast<char*>(header), sizeof header) &&
+            std::memcmp(header, "SQLite format 3", 16) == 0) {
+            uint32_t pageSize = (uint32_t(header[16]) << 8) | header[17];
+            if (pageSize == 1) pageSize = 65536;
+            const uint32_t stated = (uint32_t(header[28]) << 24) | (uint32_t(header[29]) << 16) |
+                                    (uint32_t(header[30]) << 8) | header[31];
+            const uint64_t present = pageSize >= 512 ? size / pageSize : 0;
+            if (present > 0 && present < stated) {
+                const unsigned char count[4] = {uint8_t(present >> 24), uint8_t(present >> 16),
+                                                uint8_t(present >> 8), uint8_t(present)};
+                f.seekp(28);
+                f.write(reinterpret_cast<const char*>(count), 4);
+                f.close();
+                std::filesystem::resize_file(copy, present * pageSize, ec);
+            }
+        }
+    }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
+        removeCopy();
         return found;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -205,6 +243,7 @@ std::map<std::string, StoreValue, std::less<>> KeyValueStore::Salvage(const std:
     for (const std::string& key : salvageKeys_)
         if (!found.count(key)) scan("SELECT key, type, value FROM kv WHERE key = ?1", &key);
     sqlite3_close_v2(db);
+    removeCopy();
     return found;
 }
 

@@ -319,6 +319,7 @@ bool SceneModel::ParseItemArchive(const std::string& text, std::vector<std::shar
         std::shared_ptr<ItemData> data = GetItemData(id);
         if (!data) {
             Engine::Log::Error("ID：" + std::to_string(id) + "的物件不存在！");
+            whole = false;  // the record is not lost: the stored original is kept aside
             continue;
         }
         std::vector<std::string> skipped;
