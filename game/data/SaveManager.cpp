@@ -74,7 +74,12 @@ std::string SaveManager::DamagedKeyFor(const std::string& key) const {
     const Engine::StoreValue* original = store_->Find(key);
     std::string last;
     for (int n = 1; n <= MAX_DAMAGED_COPIES; ++n) {
-        last = key + DAMAGED_SUFFIX + (n == 1 ? std::string() : "-" + std::to_string(n));
+        last = key;
+        last += DAMAGED_SUFFIX;
+        if (n > 1) {
+            last += '-';
+            last += std::to_string(n);
+        }
         const Engine::StoreValue* kept = store_->Find(last);
         if (!kept || (original && *kept == *original)) return last;
     }

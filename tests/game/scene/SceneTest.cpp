@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/data/AttributeName.h"
@@ -507,4 +508,55 @@ TEST_F(SceneTest, APlaceWhoseModelCannotLoadIsNotOpenedAndItsSaveStays) {
     // Leaving it as the controller does saves nothing: the item without a model is still stored.
     Leave();
     EXPECT_EQ(save.Store().GetString("map2"), stored);
+}
+
+TEST_F(SceneTest, AChangeIsAutosavedWithinASecondAtMostOnceASecondAndNotWhileHeld) {
+    auto realtime = Engine::Time::realtimeSource;
+    Engine::Time::realtimeSource = nullptr;  // real time is frame time here
+    auto& save = Game::Data::SaveManager::Instance();
+    Build(2);
+    auto play = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            scene.AutoSave();
+        }
+    };
+    play(90);
+    EXPECT_FALSE(save.Store().HasKey("map2"));  // nothing changed since the build: nothing written
+
+    BaseItem* ball = ById(9003);
+    ASSERT_TRUE(ball);
+    const int index = ball->Index();
+    auto savedX = [&]() -> double {
+        std::string text = save.GetMapArchive(2);
+        if (text.empty()) return -1e9;
+        for (auto& r : nlohmann::json::parse(text))
+            if (r[Game::Data::AttributeName::INDEX] == index) return std::stod(r["2"].get<std::string>());
+        return -1e9;
+    };
+    // Held in a finger: not saved however long it is held.
+    scene.touchEvtDatas[0].selectItem = ball;
+    ball->SetPosition(3.5f, ball->GetNode()->Position().y);
+    play(120);
+    EXPECT_FALSE(save.Store().HasKey("map2"));
+    // Let go: saved in the first frame after, then not again until something changes.
+    scene.touchEvtDatas[0].selectItem.Reset();
+    play(1);
+    EXPECT_NEAR(savedX(), 3.5, 1e-3);
+    // Moved every frame for three seconds: at most one save a second, the last within a second.
+    int saves = 0;
+    std::string last = save.Store().GetString("map2");
+    for (int i = 0; i < 180; ++i) {
+        ball->SetPosition(4.0f + 0.01f * float(i), ball->GetNode()->Position().y);
+        play(1);
+        if (save.Store().GetString("map2") != last) {
+            ++saves;
+            last = save.Store().GetString("map2");
+        }
+    }
+    EXPECT_GE(saves, 2);
+    EXPECT_LE(saves, 3);
+    play(61);
+    EXPECT_NEAR(savedX(), 4.0 + 0.01 * 179, 1e-3);
+    Engine::Time::realtimeSource = realtime;
 }
