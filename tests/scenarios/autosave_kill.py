@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """A drop is autosaved within a second: the game drags a ball in place 2 of the test content, plays
 on for 1.5 s of frames, and is then killed with SIGKILL (no focus loss, no quit, no shutdown). The
-store that it leaves, read by a second run, holds the ball where it was dropped.
+store that it leaves, read by a second run, holds the ball where it was dropped. Then a run that
+changes nothing (so no autosave) is ended with SIGTERM: it quits as on a window close, saving the
+place, and leaves the store closed (no log file beside it).
 
     autosave_kill.py --game <zorvotown> --assets <test assets> --work <scratch dir>
 """
@@ -77,6 +79,33 @@ def main():
     shown = state(after)[ball]["x"]
     if abs(x - shown) > 0.01:
         sys.exit(f"the ball is saved at x {x}, it was dropped at {shown}")
+
+    # SIGTERM: the quit path.
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(store + suffix):
+            os.remove(store + suffix)
+    with open(script, "w") as f:
+        f.write("ready 60\ndump opened.json\nframes 100000000\n")
+    game = subprocess.Popen([a.game, "--headless", "--fixed-dt", "0.0166667", "--seed", "1", "--assets",
+                             a.assets, "--store", store, "--place", "2", "--script", script],
+                            cwd=a.work, env=env, stdout=log, stderr=log)
+    opened = os.path.join(a.work, "opened.json")
+    deadline = time.time() + 150
+    while not os.path.exists(opened) and game.poll() is None and time.time() < deadline:
+        time.sleep(0.05)
+    time.sleep(0.2)
+    game.send_signal(signal.SIGTERM)
+    try:
+        game.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        game.kill()
+        sys.exit("the game did not quit on SIGTERM")
+    if os.path.exists(store + "-wal"):
+        sys.exit("the store was not closed on SIGTERM: its log is still there")
+    out = subprocess.run([a.game, "--headless", "--assets", a.assets, "--store", store, "--dump-store"],
+                         cwd=a.work, env=env, capture_output=True, text=True)
+    if out.returncode != 0 or "map2" not in json.loads(out.stdout):
+        sys.exit(f"SIGTERM did not save the place: {out.stdout[:400]} {out.stderr[:400]}")
     print("autosave_kill: ok")
 
 

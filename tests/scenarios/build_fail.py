@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A place that cannot be built sends the child back instead of leaving the loading screen up: place 2
 of the test content is visited and saved, then opened again from a copy of the test assets without
-its bundle (and again without a model bundle it needs). Each time the loading screen goes, the start
+its bundle (again without a model bundle it needs, and without the in-game screen). Each time the loading screen goes, the start
 screen is shown, the failure is logged, and the place's saved data is what it was.
 
     build_fail.py --game <zorvotown> --assets <test assets> --work <scratch dir>
@@ -52,6 +52,7 @@ def main():
     broken = {
         "no_place_bundle": os.path.join("prefabs", "map", "map2"),
         "no_model_bundle": os.path.join("prefabs", "model", "testcup"),
+        "no_in_game_screen": os.path.join("prefabs", "ui", "scene", "gameview"),
     }
     for name, missing in broken.items():
         copy = os.path.join(work, name)
