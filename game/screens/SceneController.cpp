@@ -170,6 +170,7 @@ void SceneController::ReturnFromFailedSwitch() {
         // that would show the half-built place.
         sceneType = back;
         returnType = SceneType::MAIN_VIEW;
+        viewFailureLogged = false;
         BaseEvent appear(GameEvent::LOADING_VIEW_APPEAR);
         OnLoadingViewAppear(appear);
     } else {
