@@ -122,14 +122,17 @@ std::string SaveManager::GetMapArchive(int id) {
         reportedUnreadable_.erase(key);
         return text;
     } catch (const CompressorError& e) {
-        // The place opens with its default layout; the stored value is kept aside when it is saved.
+        // What still decompresses is read (a cut value keeps the records that were complete); the
+        // stored value is kept aside when the place is saved.
         MarkReadInPart(key);
+        std::string prefix = Compressor::UnCompressPrefix(stored);
         auto it = reportedUnreadable_.find(key);
         if (it == reportedUnreadable_.end() || it->second != stored) {
-            Engine::Log::Error("存档数据无法解压：" + key + "（" + e.what() + "）");
+            Engine::Log::Error("存档数据无法解压：" + key + "（" + e.what() + "）; " +
+                               std::to_string(prefix.size()) + " bytes of it could still be read");
             reportedUnreadable_[key] = stored;
         }
-        return std::string();
+        return prefix;
     }
 }
 

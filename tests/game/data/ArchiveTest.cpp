@@ -725,6 +725,33 @@ TEST_F(Archive, UnreadableStoredValuesAreKeptAsideBeforeTheyAreReplaced) {
     EXPECT_TRUE(save.Store().HasKey("map1.damaged"));
 }
 
+TEST_F(Archive, ACutCompressedPlaceKeepsTheRecordsThatDecompress) {
+    // Sixty records of varied positions, compressed; the stored text is cut at 70%.
+    for (int i = 0; i < 60; ++i)
+        Add(table, 10000001 + i, 0.37f * float(i * i % 101), -1.5f + 0.013f * float(i));
+    model.SaveArchiveData(1, List(), 0, 10000060);
+    const std::string whole = save.Store().GetString("map1");
+    const std::string cut = whole.substr(0, whole.size() * 7 / 10);
+    save.Store().SetString("map1", cut);
+    Engine::LogCapture log;
+    model.InitData();
+    model.ParseArchiveData(1);
+    EXPECT_TRUE(log.Contains("bytes of it could still be read"));
+    ASSERT_GT(model.itemArchiveData.size(), 10u);
+    ASSERT_LT(model.itemArchiveData.size(), 60u);
+    for (size_t i = 0; i < model.itemArchiveData.size(); ++i) {
+        EXPECT_EQ(model.itemArchiveData[i]->index, 10000001 + int(i));
+        EXPECT_NEAR(model.itemArchiveData[i]->x, items[i]->state.worldX, 1e-4);
+    }
+    EXPECT_FALSE(model.isEmptyScene);
+    model.SaveArchiveData(1, List(), 0, 10000060);
+    EXPECT_EQ(save.Store().GetString("map1.damaged"), cut);
+    // Nothing that decompresses, or Base64 damaged from its first character: nothing is read.
+    for (const char* bad : {"", "!!!!", "H4sI", "====", "AAAAAAAA"})
+        EXPECT_EQ(Compressor::UnCompressPrefix(bad), "") << bad;
+    EXPECT_EQ(Compressor::UnCompressPrefix(Compressor::Compress("[1,2,3]")), "[1,2,3]");
+}
+
 TEST_F(Archive, TheFingerprintFollowsWhatIsSavedButNotTheValuesThatRunOnByThemselves) {
     FakeItem& a = Add(table, 10000001, 1, 1);
     auto base = model.PackArchiveData(1, List(), 0, 10000001, true);
