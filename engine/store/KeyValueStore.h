@@ -1,6 +1,7 @@
 // The persistent key/value store on SQLite. Writes reach an in-memory map at once and are queued;
 // the queue is committed in one transaction at the end of each frame that wrote, and synchronously
-// when the application loses focus or quits, so a crash never leaves half of a save on disk.
+// when the application loses focus or quits, so a crash never leaves half of a save on disk. The log
+// is moved into the main file on request, on focus loss and when the file is closed at shutdown.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,8 @@ public:
 
     /// Opens the store file at path, creating it when missing, and loads every key. A file that is not
     /// a readable store is logged and moved aside untouched (renamed path + ".unreadable-N", with its
-    /// journal files) and a fresh store is created at path; when even that fails the store keeps values
+    /// journal files) and a fresh store is created at path, holding what could still be read of the
+    /// damaged file key by key (SalvagedCount); when even that fails the store keeps values
     /// in memory for this run. ":memory:" opens a store that persists nothing. Returns whether values
     /// will persist. Whatever was in the store before is dropped (queued writes are committed first).
     bool Open(const std::string& path);
