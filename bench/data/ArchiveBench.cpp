@@ -1,5 +1,7 @@
 // Saving and loading a place of 300 items: pack + JSON + GZip/Base64 + store (with and without the
-// file commit), and store read + decompress + parse into records.
+// file commit), and store read + decompress + parse into records; the autosave's check of a place
+// (pack and fingerprint, no store), which runs at most once a second while a place is open; reading a
+// drawer archive of 60,000 records.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -125,8 +127,39 @@ void BM_OpenStoreFile(benchmark::State& state) {
     for (const char* s : {"", "-wal", "-shm"}) std::filesystem::remove(path + s);
 }
 
+// What the autosave does every second: the place packed and fingerprinted, nothing stored.
+void BM_AutoSaveCheck(benchmark::State& state) {
+    SaveManager::Instance().OpenStore(":memory:");
+    Place place(int(state.range(0)));
+    for (auto _ : state) {
+        auto packed = SceneModel::Instance().PackArchiveData(1, place.list, 3.5f, 10000300, true);
+        benchmark::DoNotOptimize(packed->fingerprint);
+    }
+}
+
+void BM_LoadHugeDrawer(benchmark::State& state) {
+    SaveManager::Instance().OpenStore(":memory:");
+    Place place(int(state.range(0)));
+    SceneModel& m = SceneModel::Instance();
+    std::string shared = "[";
+    for (size_t i = 0; i < place.items.size(); ++i) {
+        nlohmann::ordered_json obj = nlohmann::ordered_json::object();
+        place.items[i]->PackData(obj);
+        if (i) shared += ',';
+        shared += obj.dump();
+    }
+    shared += "]";
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<ItemArchiveData>> records;
+        m.ParseItemArchive(shared, records, "storageBox");
+        benchmark::DoNotOptimize(records.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_AutoSaveCheck)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadHugeDrawer)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SavePlaceInMemory)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlaceAndCommitToFile)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlace)->Arg(300)->Unit(benchmark::kMillisecond);

@@ -132,6 +132,11 @@ void Application::RunFrame() {
 
 int Application::Run() {
     while (!quit_) RunFrame();
+    // Quitting (window closed, a termination signal, the platform's quit event, a frame limit) is
+    // a focus loss that never comes back: the game sees it as when sent to the background (and saves),
+    // every finger is canceled, and the shutdown stage commits that save before the store closes.
+    world_.BroadcastFocus(false);
+    Input::CancelAll();
     world_.RunStage(FrameStage::Shutdown);
     return exitStatus_;
 }

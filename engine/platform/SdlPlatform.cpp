@@ -124,6 +124,10 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
                 pe.type = PlatformEvent::Type::Quit;
                 out.push_back(pe);
                 break;
+            case SDL_APP_TERMINATING:  // the system ends the application: it quits as on a close
+                pe.type = PlatformEvent::Type::Quit;
+                out.push_back(pe);
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 focus(false);
                 break;

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -31,6 +33,36 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// One row of the table as a value; false for a kind this build does not know (left in the file).
+bool ReadRow(sqlite3_stmt* stmt, std::string& key, StoreValue& v) {
+    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    if (!k) return false;
+    key.assign(k, size_t(sqlite3_column_bytes(stmt, 0)));
+    v = StoreValue();
+    switch (sqlite3_column_int(stmt, 1)) {
+        case int(StoreValueType::String): {
+            v.type = StoreValueType::String;
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            if (t) v.text.assign(t, size_t(sqlite3_column_bytes(stmt, 2)));
+            return true;
+        }
+        case int(StoreValueType::Int): {
+            v.type = StoreValueType::Int;
+            sqlite3_int64 i = sqlite3_column_int64(stmt, 2);
+            if (i < std::numeric_limits<int32_t>::min()) i = std::numeric_limits<int32_t>::min();
+            if (i > std::numeric_limits<int32_t>::max()) i = std::numeric_limits<int32_t>::max();
+            v.integer = int32_t(i);
+            return true;
+        }
+        case int(StoreValueType::Float):
+            v.type = StoreValueType::Float;
+            v.real = float(sqlite3_column_double(stmt, 2));
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
@@ -53,6 +85,7 @@ void KeyValueStore::CloseDb() {
 void KeyValueStore::Close() {
     Commit();
     CloseDb();
+    closedAtShutdown_ = false;
     values_.clear();
     pending_.clear();
     path_.clear();
@@ -119,35 +152,10 @@ KeyValueStore::OpenResult KeyValueStore::LoadAll(std::string& error) {
         return unreachable ? OpenResult::Unreachable : OpenResult::Unreadable;
     }
     values_.clear();
-    while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
-        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0));
-        if (!k) continue;
-        std::string key(k, size_t(sqlite3_column_bytes(q.stmt, 0)));
-        StoreValue v;
-        switch (sqlite3_column_int(q.stmt, 1)) {
-            case int(StoreValueType::String): {
-                v.type = StoreValueType::String;
-                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 2));
-                if (t) v.text.assign(t, size_t(sqlite3_column_bytes(q.stmt, 2)));
-                break;
-            }
-            case int(StoreValueType::Int): {
-                v.type = StoreValueType::Int;
-                sqlite3_int64 i = sqlite3_column_int64(q.stmt, 2);
-                if (i < std::numeric_limits<int32_t>::min()) i = std::numeric_limits<int32_t>::min();
-                if (i > std::numeric_limits<int32_t>::max()) i = std::numeric_limits<int32_t>::max();
-                v.integer = int32_t(i);
-                break;
-            }
-            case int(StoreValueType::Float):
-                v.type = StoreValueType::Float;
-                v.real = float(sqlite3_column_double(q.stmt, 2));
-                break;
-            default:
-                continue;  // a kind this build does not know: left in the file, not read
-        }
-        values_[key] = std::move(v);
-    }
+    std::string key;
+    StoreValue v;
+    while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW)
+        if (ReadRow(q.stmt, key, v)) values_[key] = std::move(v);
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
         values_.clear();
@@ -173,26 +181,108 @@ bool KeyValueStore::MoveAside(const std::string& path) {
     return true;
 }
 
+std::map<std::string, StoreValue, std::less<>> KeyValueStore::Salvage(const std::string& path) const {
+    // What SQLite can still read of a damaged file: the table in key order from the front until the
+    // first page that fails, then from the back, then each of the known keys through the index. A
+    // value that spilled onto a damaged overflow page can come back damaged; the game's readers take
+    // it as any damaged document. The file itself is not touched, so it is set aside as it was found.
+    std::map<std::string, StoreValue, std::less<>> found;
+    // Read from a copy, whose header is made to agree with its length: SQLite refuses every page of a
+    // file shorter than its header says, while the pages that are there may be sound.
+    const std::string copy = path + ".salvage";
+    std::error_code ec;
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return found;
+    if (FileExists(path + "-wal"))
+        std::filesystem::copy_file(path + "-wal", copy + "-wal",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    auto removeCopy = [&] {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy + suffix, ignored);
+    };
+    {
+        std::fstream f(copy, std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char header[100] = {};
+        const auto size = std::filesystem::file_size(copy, ec);
+        if (f && !ec && f.read(reinterpret_cast<char*>(header), sizeof header) &&
+            std::memcmp(header, "SQLite format 3", 16) == 0) {
+            uint32_t pageSize = (uint32_t(header[16]) << 8) | header[17];
+            if (pageSize == 1) pageSize = 65536;
+            const uint32_t stated = (uint32_t(header[28]) << 24) | (uint32_t(header[29]) << 16) |
+                                    (uint32_t(header[30]) << 8) | header[31];
+            const uint64_t present = pageSize >= 512 ? size / pageSize : 0;
+            if (present > 0 && present < stated) {
+                const unsigned char count[4] = {uint8_t(present >> 24), uint8_t(present >> 16),
+                                                uint8_t(present >> 8), uint8_t(present)};
+                f.seekp(28);
+                f.write(reinterpret_cast<const char*>(count), 4);
+                f.close();
+                std::filesystem::resize_file(copy, present * pageSize, ec);
+            }
+        }
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        removeCopy();
+        return found;
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    auto scan = [&](const char* sql, const std::string* bind) {
+        int rc;
+        Statement q(db, sql, rc);
+        if (rc != SQLITE_OK) return;
+        if (bind) sqlite3_bind_text(q.stmt, 1, bind->data(), int(bind->size()), SQLITE_STATIC);
+        std::string key;
+        StoreValue v;
+        while (sqlite3_step(q.stmt) == SQLITE_ROW)
+            if (ReadRow(q.stmt, key, v)) found.emplace(key, v);
+    };
+    scan("SELECT key, type, value FROM kv ORDER BY key", nullptr);
+    scan("SELECT key, type, value FROM kv ORDER BY key DESC", nullptr);
+    for (const std::string& key : salvageKeys_)
+        if (!found.count(key)) scan("SELECT key, type, value FROM kv WHERE key = ?1", &key);
+    sqlite3_close_v2(db);
+    removeCopy();
+    return found;
+}
+
 bool KeyValueStore::Open(const std::string& path) {
     Commit();
     CloseDb();
     values_.clear();
     pending_.clear();
     setAsidePath_.clear();
+    salvagedCount_ = 0;
+    closedAtShutdown_ = false;
     path_ = path;
     if (path == ":memory:") return false;
 
     std::string error;
     OpenResult r = OpenFile(path, false, error);
     if (r == OpenResult::Ok) return true;
+    std::map<std::string, StoreValue, std::less<>> salvaged;
+    if (r == OpenResult::Unreadable) salvaged = Salvage(path);
     if (r == OpenResult::Unreadable && MoveAside(path)) {
         Log::Error("save store " + path + " is not a readable store (" + error + "); kept aside as " +
-                   setAsidePath_ + ", starting a fresh store");
+                   setAsidePath_ + ", starting a fresh store with the " + std::to_string(salvaged.size()) +
+                   " values that could still be read");
         std::string error2;
-        if (OpenFile(path, false, error2) == OpenResult::Ok) return true;
+        if (OpenFile(path, false, error2) == OpenResult::Ok) {
+            for (auto& [key, value] : salvaged) Set(key, value);
+            salvagedCount_ = salvaged.size();
+            Commit();
+            Checkpoint(true);
+            return true;
+        }
+        // No fresh file: this run keeps what was salvaged in memory.
+        for (auto& [key, value] : salvaged) values_[key] = value;
+        salvagedCount_ = salvaged.size();
         Log::Error("save store " + path + " cannot be created (" + error2 + "); nothing will be saved");
         return false;
     }
+    for (auto& [key, value] : salvaged) values_[key] = value;  // this run shows what could be read
+    salvagedCount_ = salvaged.size();
     Log::Error("save store " + path + " cannot be opened (" + error + "); nothing will be saved" +
                (r == OpenResult::Unreadable ? ", and the file is left as it is" : ""));
     return false;
@@ -201,6 +291,7 @@ bool KeyValueStore::Open(const std::string& path) {
 bool KeyValueStore::OpenReadOnly(const std::string& path, std::string* error) {
     Commit();
     CloseDb();
+    closedAtShutdown_ = false;
     values_.clear();
     pending_.clear();
     setAsidePath_.clear();
@@ -247,6 +338,11 @@ std::vector<std::string> KeyValueStore::Keys() const {
 }
 
 void KeyValueStore::Set(std::string_view key, StoreValue value) {
+    if (closedAtShutdown_ && !commitFailureLogged_) {
+        Log::Error("save store " + path_ + ": " + std::string(key) +
+                   " is written after the store was closed; it is not kept");
+        commitFailureLogged_ = true;
+    }
     values_[std::string(key)] = value;
     pending_[std::string(key)] = std::move(value);
 }
@@ -326,14 +422,56 @@ bool KeyValueStore::Commit() {
     return true;
 }
 
+bool KeyValueStore::Checkpoint(bool truncate) {
+    checkpointRequested_ = false;
+    if (!Commit() || !db_ || readOnly_) return false;
+    int rc = sqlite3_wal_checkpoint_v2(
+        db_, nullptr, truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Warning("save store " + path_ + ": checkpoint failed (" + sqlite3_errmsg(db_) +
+                     "); the values stay in its log");
+        return false;
+    }
+    return true;
+}
+
+void KeyValueStore::CloseFile() {
+    if (!db_ || readOnly_) return;
+    Checkpoint(true);
+    CloseDb();
+    closedAtShutdown_ = true;
+    commitFailureLogged_ = false;
+}
+
+std::string KeyValueStore::CopyAside(const std::string& tag) {
+    if (!db_ || readOnly_) return std::string();
+    Commit();
+    std::string copy;
+    for (int n = 1; n < 10000; ++n) {
+        copy = path_ + "." + tag + "-" + std::to_string(n);
+        if (!FileExists(copy)) break;
+    }
+    int rc;
+    Statement vacuum(db_, "VACUUM INTO ?1", rc);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(vacuum.stmt, 1, copy.data(), int(copy.size()), SQLITE_STATIC);
+        rc = sqlite3_step(vacuum.stmt);
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("save store " + path_ + " cannot be copied to " + copy + " (" + sqlite3_errmsg(db_) + ")");
+        return std::string();
+    }
+    return copy;
+}
+
 void KeyValueStore::HookInto(World& world) {
     Unhook();
     world_ = &world;
     hooks_.push_back(world.AddStageHook(FrameStage::FrameEnd, [this] {
-        if (HasPendingWrites()) Commit();
+        if (HasPendingWrites() && Commit() && checkpointRequested_) Checkpoint();
     }));
-    hooks_.push_back(world.AddStageHook(FrameStage::FocusLost, [this] { Commit(); }));
-    hooks_.push_back(world.AddStageHook(FrameStage::Shutdown, [this] { Commit(); }));
+    hooks_.push_back(world.AddStageHook(FrameStage::FocusLost, [this] { Checkpoint(); }));
+    hooks_.push_back(world.AddStageHook(FrameStage::Shutdown, [this] { CloseFile(); }));
 }
 
 void KeyValueStore::Unhook() {

@@ -1,6 +1,7 @@
 // The persistent key/value store on SQLite. Writes reach an in-memory map at once and are queued;
 // the queue is committed in one transaction at the end of each frame that wrote, and synchronously
-// when the application loses focus or quits, so a crash never leaves half of a save on disk.
+// when the application loses focus or quits, so a crash never leaves half of a save on disk. The log
+// is moved into the main file on request, on focus loss and when the file is closed at shutdown.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,8 @@ public:
 
     /// Opens the store file at path, creating it when missing, and loads every key. A file that is not
     /// a readable store is logged and moved aside untouched (renamed path + ".unreadable-N", with its
-    /// journal files) and a fresh store is created at path; when even that fails the store keeps values
+    /// journal files) and a fresh store is created at path, holding what could still be read of the
+    /// damaged file key by key (SalvagedCount); when even that fails the store keeps values
     /// in memory for this run. ":memory:" opens a store that persists nothing. Returns whether values
     /// will persist. Whatever was in the store before is dropped (queued writes are committed first).
     bool Open(const std::string& path);
@@ -72,7 +74,25 @@ public:
     /// stay queued for the next commit and the failure is logged once until a commit succeeds.
     bool Commit();
 
-    /// Commits at the end of each frame that wrote, on focus loss and at shutdown of this world.
+    /// Moves what the write-ahead log holds into the main file (truncate: and empties the log), so
+    /// that the main file alone holds every committed value. Commits what is queued first.
+    bool Checkpoint(bool truncate = false);
+    /// The next commit at the end of a frame is followed by a checkpoint.
+    void RequestCheckpoint() { checkpointRequested_ = true; }
+    /// Commits, checkpoints and closes the file, keeping the values readable in memory; a write after
+    /// it is kept in memory only and logged once. Done at shutdown.
+    void CloseFile();
+    /// A consistent copy of the whole store at path + "." + tag + "-N" (the first N not taken); the
+    /// copy's path, or empty when the store has no file or the copy failed (logged).
+    std::string CopyAside(const std::string& tag);
+    /// Keys looked up one by one when a damaged store is salvaged, besides reading it in order from
+    /// either end (the game's fixed keys).
+    void SetSalvageKeys(std::vector<std::string> keys) { salvageKeys_ = std::move(keys); }
+    /// How many values the last Open brought back from a damaged store (0 when none was damaged).
+    size_t SalvagedCount() const { return salvagedCount_; }
+
+    /// Commits at the end of each frame that wrote (checkpointing when asked), commits and
+    /// checkpoints on focus loss, and closes the file at shutdown of this world.
     void HookInto(World& world);
     void Unhook();
 
@@ -83,12 +103,17 @@ private:
     OpenResult LoadAll(std::string& error);
     void CloseDb();
     bool MoveAside(const std::string& path);
+    std::map<std::string, StoreValue, std::less<>> Salvage(const std::string& path) const;
 
     std::map<std::string, StoreValue, std::less<>> values_;
     std::map<std::string, std::optional<StoreValue>, std::less<>> pending_;  // nullopt: delete
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     bool commitFailureLogged_ = false;
+    bool checkpointRequested_ = false;
+    bool closedAtShutdown_ = false;  // the file was closed by CloseFile; later writes stay in memory
+    size_t salvagedCount_ = 0;
+    std::vector<std::string> salvageKeys_;
     std::string path_;
     std::string setAsidePath_;
     World* world_ = nullptr;

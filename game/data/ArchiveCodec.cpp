@@ -213,10 +213,14 @@ int32_t ArchiveCodec::ToInt(const json& v) {
 
 float ArchiveCodec::ToFloat(const json& v) {
     if (v.is_null()) return 0;
-    if (v.is_number()) return static_cast<float>(v.get<double>());
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max()))
+            return static_cast<float>(d);
+    }
     if (v.is_string()) {
         float f;
-        if (NumberText::ParseFloat(v.get_ref<const std::string&>(), f)) return f;
+        if (NumberText::ParseFloat(v.get_ref<const std::string&>(), f) && std::isfinite(f)) return f;
     }
     throw ArchiveFormatError("value " + v.dump(-1, ' ', false, json::error_handler_t::replace) +
                              " is not a number");
@@ -270,81 +274,177 @@ std::vector<int32_t> ArchiveCodec::UnpackIntList(std::string_view text) {
     return list;
 }
 
-ItemArchiveData ArchiveCodec::UnpackData(const json& obj, std::shared_ptr<ItemData> itemData) {
+namespace {
+
+// The keys of one saved object read through r (which throws, or skips and names a bad key).
+template <class Reader>
+ItemArchiveData UnpackWith(const json& obj, std::shared_ptr<ItemData> itemData, Reader& r) {
     if (!obj.is_object()) throw ArchiveFormatError("an item is not a JSON object");
     ItemArchiveData d;
     const int type = itemData ? itemData->scriptType : 0;
     d.itemData = std::move(itemData);
     // Common keys.
-    d.index = ReadInt(obj, A::INDEX);
-    d.mapId = ReadInt(obj, A::MAP_ID);
-    d.x = ReadFloat(obj, A::X);
-    d.y = ReadFloat(obj, A::Y);
-    d.layer = static_cast<uint8_t>(ReadInt(obj, A::LAYER));
-    d.dirX = ReadInt(obj, A::DIR_X);
-    d.createParentIndex = ReadInt(obj, A::CREATE_PARENT_INDEX);
-    if (auto t = ReadListText(obj, A::CREATE_INDEXS)) d.createIndexs = UnpackIntList(*t);
-    d.forceStand = ReadBool(obj, A::FORCE_STAND);
-    if (auto t = ReadListText(obj, A::FRONT_NODES)) d.frontNodes = UnpackNodeData(*t);
-    if (auto t = ReadListText(obj, A::AHEAD_NODES)) d.aheadNodes = UnpackNodeData(*t);
-    if (auto t = ReadListText(obj, A::BEHIND_NODES)) d.behindNodes = UnpackNodeData(*t);
-    if (auto t = ReadListText(obj, A::BACK_NODES)) d.backNodes = UnpackNodeData(*t);
-    d.state = ReadInt(obj, A::STATE);
-    d.floatValue = ReadFloat(obj, A::FLOAT_VALUE);
-    d.floatY = ReadFloat(obj, A::FLOAT_Y);
-    d.floatRange = ReadFloat(obj, A::FLOAT_RANGE);
-    d.waterHeight = ReadFloat(obj, A::WATER_HEIGHT);
-    d.waterY = ReadFloat(obj, A::WATER_Y);
-    d.inElevator = static_cast<uint8_t>(ReadInt(obj, A::IN_ELEVATOR));
-    d.elevatorX = ReadFloat(obj, A::ELEVATOR_X);
-    d.elevatorY = ReadFloat(obj, A::ELEVATOR_Y);
-    d.resetPlace = ReadInt(obj, A::RESET_PLACE) == 1;
-    d.placeX = ReadFloat(obj, A::PLACE_X);
-    d.placeY = ReadFloat(obj, A::PLACE_Y);
+    d.index = r.Int(A::INDEX, -1);
+    d.mapId = r.Int(A::MAP_ID);
+    d.x = r.Coordinate(A::X);
+    d.y = r.Coordinate(A::Y);
+    d.layer = static_cast<uint8_t>(r.Int(A::LAYER));
+    d.dirX = r.Int(A::DIR_X, 1);
+    d.createParentIndex = r.Int(A::CREATE_PARENT_INDEX);
+    d.createIndexs = r.IntList(A::CREATE_INDEXS).value_or(std::vector<int32_t>{});
+    d.forceStand = r.Bool(A::FORCE_STAND);
+    d.frontNodes = r.Nodes(A::FRONT_NODES);
+    d.aheadNodes = r.Nodes(A::AHEAD_NODES);
+    d.behindNodes = r.Nodes(A::BEHIND_NODES);
+    d.backNodes = r.Nodes(A::BACK_NODES);
+    d.state = r.Int(A::STATE);
+    d.floatValue = r.Float(A::FLOAT_VALUE);
+    d.floatY = r.Float(A::FLOAT_Y);
+    d.floatRange = r.Float(A::FLOAT_RANGE);
+    d.waterHeight = r.Float(A::WATER_HEIGHT);
+    d.waterY = r.Float(A::WATER_Y);
+    d.inElevator = static_cast<uint8_t>(r.Int(A::IN_ELEVATOR));
+    d.elevatorX = r.Coordinate(A::ELEVATOR_X);
+    d.elevatorY = r.Coordinate(A::ELEVATOR_Y);
+    d.resetPlace = r.Int(A::RESET_PLACE) == 1;
+    d.placeX = r.Coordinate(A::PLACE_X);
+    d.placeY = r.Coordinate(A::PLACE_Y);
 
     // Keys of the script type.
     if (type == S::CHARACTER) {
-        d.headId = ReadInt(obj, A::HEAD_ID);
-        d.hairId = ReadInt(obj, A::HAIR_ID);
-        d.bodyId = ReadInt(obj, A::BODY_ID);
-        d.topsId = ReadInt(obj, A::TOPS_ID);
-        d.pantsId = ReadInt(obj, A::PANTS_ID);
-        d.shoesId = ReadInt(obj, A::SHOES_ID);
-        d.hairColor = ReadColor(obj, A::HAIR_COLOR_R, A::HAIR_COLOR_G, A::HAIR_COLOR_B);
-        d.mapX = ReadFloat(obj, A::MAP_X);
-        d.mapY = ReadFloat(obj, A::MAP_Y);
+        d.headId = r.Int(A::HEAD_ID);
+        d.hairId = r.Int(A::HAIR_ID);
+        d.bodyId = r.Int(A::BODY_ID);
+        d.topsId = r.Int(A::TOPS_ID);
+        d.pantsId = r.Int(A::PANTS_ID);
+        d.shoesId = r.Int(A::SHOES_ID);
+        d.hairColor = r.Color(A::HAIR_COLOR_R, A::HAIR_COLOR_G, A::HAIR_COLOR_B);
+        d.mapX = r.Coordinate(A::MAP_X);
+        d.mapY = r.Coordinate(A::MAP_Y);
     }
-    if (IsOneOf(type, {S::CHARACTER, S::CLOTHING})) d.topsIconId = ReadInt(obj, A::TOPS_ICON_ID);
+    if (IsOneOf(type, {S::CHARACTER, S::CLOTHING})) d.topsIconId = r.Int(A::TOPS_ICON_ID);
     if (IsOneOf(type, {S::CHARACTER, S::FACE_LIFT_MACHINE})) {
-        d.browId = ReadInt(obj, A::BROW_ID);
-        d.eyeId = ReadInt(obj, A::EYE_ID);
-        d.noseId = ReadInt(obj, A::NOSE_ID);
-        d.mouthId = ReadInt(obj, A::MOUTH_ID);
-        d.featureId = ReadInt(obj, A::FEATURE_ID);
+        d.browId = r.Int(A::BROW_ID);
+        d.eyeId = r.Int(A::EYE_ID);
+        d.noseId = r.Int(A::NOSE_ID);
+        d.mouthId = r.Int(A::MOUTH_ID);
+        d.featureId = r.Int(A::FEATURE_ID);
     }
     if (IsOneOf(type, {S::CHARACTER, S::FOOD, S::CUP}))
-        d.bodyColor = ReadColor(obj, A::BODY_COLOR_R, A::BODY_COLOR_G, A::BODY_COLOR_B);
+        d.bodyColor = r.Color(A::BODY_COLOR_R, A::BODY_COLOR_G, A::BODY_COLOR_B);
     if (IsOneOf(type, {S::PAINT_BOARD, S::BRUSH}))
-        d.paintColor = ReadColor(obj, A::PAINT_COLOR_R, A::PAINT_COLOR_G, A::PAINT_COLOR_B);
+        d.paintColor = r.Color(A::PAINT_COLOR_R, A::PAINT_COLOR_G, A::PAINT_COLOR_B);
     if (type == S::PAINT_BOARD) d.pixels = ReadPaintBoardPixels();
     if (type == S::PUSH_PULL_CABINET) {
-        d.intParam1 = ReadInt(obj, A::LEFT_STATE);
-        d.intParam2 = ReadInt(obj, A::RIGHT_STATE);
+        d.intParam1 = r.Int(A::LEFT_STATE);
+        d.intParam2 = r.Int(A::RIGHT_STATE);
     }
-    if (type == S::FAN) d.intParam1 = ReadInt(obj, A::ANGLE);
+    if (type == S::FAN) d.intParam1 = r.Int(A::ANGLE);
     if (IsOneOf(type, {S::WATER_PIPE, S::SCANNER, S::SCANNER_DISPLAYER, S::CURTAIN_B}))
-        d.modelX = ReadFloat(obj, A::MODEL_X);
+        d.modelX = r.Float(A::MODEL_X);
     if (IsOneOf(type, {S::WATER_PIPE, S::CUP, S::SCANNER, S::SCANNER_DISPLAYER, S::CURTAIN_B}))
-        d.modelY = ReadFloat(obj, A::MODEL_Y);
+        d.modelY = r.Float(A::MODEL_Y);
     if (type == S::CAR) {
-        d.intParam1 = ReadInt(obj, A::LEFT_TYRE_ID);
-        d.intParam2 = ReadInt(obj, A::RIGHT_TYRE_ID);
-        d.bodyColor = ReadColor(obj, A::COLOR_1_R, A::COLOR_1_G, A::COLOR_1_B);
-        d.paintColor = ReadColor(obj, A::COLOR_2_R, A::COLOR_2_G, A::COLOR_2_B);
+        d.intParam1 = r.Int(A::LEFT_TYRE_ID);
+        d.intParam2 = r.Int(A::RIGHT_TYRE_ID);
+        d.bodyColor = r.Color(A::COLOR_1_R, A::COLOR_1_G, A::COLOR_1_B);
+        d.paintColor = r.Color(A::COLOR_2_R, A::COLOR_2_G, A::COLOR_2_B);
     }
-    if (type == S::GASHAPON_MACHINE)
-        if (auto t = ReadListText(obj, A::INT_LIST)) d.intList = UnpackIntList(*t);
+    if (type == S::GASHAPON_MACHINE) d.intList = r.IntList(A::INT_LIST);
     return d;
+}
+
+// Reads every key as it is, throwing at the first one of the wrong kind.
+struct StrictReader {
+    const json& obj;
+    int32_t Int(const char* key, int32_t = 0) { return ArchiveCodec::ReadInt(obj, key); }
+    float Float(const char* key) { return ArchiveCodec::ReadFloat(obj, key); }
+    float Coordinate(const char* key) { return ArchiveCodec::ReadFloat(obj, key); }
+    bool Bool(const char* key) { return ReadBool(obj, key); }
+    Engine::Color32 Color(const char* r, const char* g, const char* b) { return ReadColor(obj, r, g, b); }
+    std::optional<std::vector<int32_t>> IntList(const char* key) {
+        auto t = ReadListText(obj, key);
+        if (!t) return std::nullopt;
+        return ArchiveCodec::UnpackIntList(*t);
+    }
+    std::optional<std::vector<ChildNodeData>> Nodes(const char* key) {
+        auto t = ReadListText(obj, key);
+        return t ? ArchiveCodec::UnpackNodeData(*t) : std::nullopt;
+    }
+};
+
+// Reads what it can: a key of the wrong kind gets its default (badValue for the index) and is named.
+struct LenientReader {
+    const json& obj;
+    std::vector<std::string>& skipped;
+    template <class F, class T>
+    T Guard(const char* key, F&& read, T fallback) {
+        try {
+            return read();
+        } catch (const std::exception& e) {
+            skipped.push_back(std::string("key \"") + key + "\": " + e.what());
+            return fallback;
+        }
+    }
+    int32_t Int(const char* key, int32_t badValue = 0) {
+        return Guard(
+            key, [&] { return ArchiveCodec::ReadInt(obj, key); }, badValue);
+    }
+    float Float(const char* key) {
+        return Guard(
+            key, [&] { return ArchiveCodec::ReadFloat(obj, key); }, 0.0f);
+    }
+    float Coordinate(const char* key) {
+        return Guard(
+            key,
+            [&] {
+                float v = ArchiveCodec::ReadFloat(obj, key);
+                if (std::fabs(v) > ArchiveCodec::MAX_COORDINATE)
+                    throw ArchiveFormatError("position " + std::to_string(v) + " is out of the world");
+                return v;
+            },
+            0.0f);
+    }
+    bool Bool(const char* key) {
+        return Guard(
+            key, [&] { return ReadBool(obj, key); }, false);
+    }
+    Engine::Color32 Color(const char* r, const char* g, const char* b) {
+        return Engine::Color32{static_cast<uint8_t>(Int(r)), static_cast<uint8_t>(Int(g)),
+                               static_cast<uint8_t>(Int(b)), 255};
+    }
+    std::optional<std::vector<int32_t>> IntList(const char* key) {
+        return Guard(
+            key,
+            [&]() -> std::optional<std::vector<int32_t>> {
+                auto t = ReadListText(obj, key);
+                if (!t) return std::nullopt;
+                return ArchiveCodec::UnpackIntList(*t);
+            },
+            std::optional<std::vector<int32_t>>{});
+    }
+    std::optional<std::vector<ChildNodeData>> Nodes(const char* key) {
+        return Guard(
+            key,
+            [&]() -> std::optional<std::vector<ChildNodeData>> {
+                auto t = ReadListText(obj, key);
+                return t ? ArchiveCodec::UnpackNodeData(*t) : std::nullopt;
+            },
+            std::optional<std::vector<ChildNodeData>>{});
+    }
+};
+
+}  // namespace
+
+ItemArchiveData ArchiveCodec::UnpackData(const json& obj, std::shared_ptr<ItemData> itemData) {
+    StrictReader r{obj};
+    return UnpackWith(obj, std::move(itemData), r);
+}
+
+ItemArchiveData ArchiveCodec::UnpackData(const json& obj, std::shared_ptr<ItemData> itemData,
+                                         std::vector<std::string>& skippedKeys) {
+    LenientReader r{obj, skippedKeys};
+    return UnpackWith(obj, std::move(itemData), r);
 }
 
 std::shared_ptr<ItemArchiveData> ArchiveCodec::CreateBasicData(const std::shared_ptr<ItemData>& itemData,

@@ -57,6 +57,13 @@ struct ArchiveCodec {
     /// of its script type. A paint board also gets its pixels from the save store. Absent keys read as
     /// 0, false or none. Throws ArchiveFormatError for a value of the wrong kind.
     static ItemArchiveData UnpackData(const nlohmann::json& obj, std::shared_ptr<ItemData> itemData);
+    /// As above, but a key whose value does not read is skipped (it reads as 0, false or none; a bad
+    /// index reads as -1, so that the item gets a fresh one) and named in skippedKeys as
+    /// "key \"N\": why"; every other key is read. Throws only when obj is not an object.
+    static ItemArchiveData UnpackData(const nlohmann::json& obj, std::shared_ptr<ItemData> itemData,
+                                      std::vector<std::string>& skippedKeys);
+    /// The largest world or local coordinate a saved item may have: a position beyond it is damage.
+    static constexpr float MAX_COORDINATE = 100000.0f;
     /// Empty or absent text gives none. Throws ArchiveFormatError when a pair does not parse.
     static std::optional<std::vector<ChildNodeData>> UnpackNodeData(std::string_view text);
     /// Empty text gives an empty list. Throws ArchiveFormatError when a value does not parse.
@@ -71,6 +78,7 @@ struct ArchiveCodec {
     static int32_t ReadInt(const nlohmann::json& obj, const char* key);
     static float ReadFloat(const nlohmann::json& obj, const char* key);
     static int32_t ToInt(const nlohmann::json& v);
+    /// Throws ArchiveFormatError for a value that is not a finite number.
     static float ToFloat(const nlohmann::json& v);
 };
 

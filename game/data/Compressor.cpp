@@ -145,6 +145,43 @@ std::string Compressor::UnCompress(std::string_view text) {
     return Utf8::Sanitize(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+std::string Compressor::UnCompressPrefix(std::string_view text) {
+    std::vector<uint8_t> bytes;
+    uint32_t v = 0;
+    int count = 0;
+    for (char c : text) {
+        if (IsSpace(c)) continue;
+        const int d = DecodeChar(c);
+        if (d < 0) break;  // "=" or damage: what came before is kept
+        v = (v << 6) | uint32_t(d);
+        if (++count == 4) {
+            bytes.push_back(uint8_t(v >> 16));
+            bytes.push_back(uint8_t(v >> 8));
+            bytes.push_back(uint8_t(v));
+            v = 0;
+            count = 0;
+        }
+    }
+    if (count >= 2) bytes.push_back(uint8_t(v >> (6 * count - 8)));  // the padded end, or a cut group
+    if (count == 3) bytes.push_back(uint8_t(v >> 2));
+    std::string out;
+    if (bytes.empty()) return out;
+    z_stream zs{};
+    if (inflateInit2(&zs, GZIP_WINDOW) != Z_OK) return out;
+    zs.next_in = bytes.data();
+    zs.avail_in = uInt(bytes.size());
+    uint8_t buffer[1024];
+    while (out.size() <= MAX_UNCOMPRESSED_BYTES) {
+        zs.next_out = buffer;
+        zs.avail_out = sizeof(buffer);
+        const int rc = inflate(&zs, Z_SYNC_FLUSH);
+        out.append(reinterpret_cast<const char*>(buffer), sizeof(buffer) - zs.avail_out);
+        if (rc != Z_OK || (zs.avail_in == 0 && zs.avail_out != 0)) break;
+    }
+    inflateEnd(&zs);
+    return Utf8::Sanitize(out);
+}
+
 std::string Compressor::CompressToString(const std::vector<uint8_t>& bytes) {
     return ToBase64(Compress(bytes));
 }

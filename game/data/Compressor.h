@@ -24,6 +24,10 @@ struct Compressor {
     static std::string Compress(std::string_view text);
     /// Base64-decode, decompress, decode as UTF-8 (ill-formed bytes become U+FFFD). Throws CompressorError.
     static std::string UnCompress(std::string_view text);
+    /// What can still be read of a damaged UnCompress text: the Base64 up to its first invalid or
+    /// incomplete group, inflated until the stream ends or fails; the text decoded so far (empty when
+    /// nothing decodes). Never throws. The end of the result may be damaged when the data was.
+    static std::string UnCompressPrefix(std::string_view text);
     /// One complete GZip stream (header, deflate data, trailer).
     static std::vector<uint8_t> Compress(const std::vector<uint8_t>& bytes);
     /// Base64 of Compress(bytes).

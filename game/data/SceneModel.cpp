@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "game/data/ArchiveCodec.h"
 #include "game/data/AttributeName.h"
@@ -17,27 +20,70 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// Hands each element of a top-level JSON array to onElement as soon as the element is complete, so
-// that the elements before a syntax error have been taken when the error is thrown.
-template <class F>
-void ForEachArrayElement(const std::string& text, F&& onElement) {
-    bool topIsArray = false;
-    json::parser_callback_t cb = [&](int depth, json::parse_event_t ev, json& parsed) {
-        if (depth == 0 && ev == json::parse_event_t::array_start) {
-            topIsArray = true;
-            return true;
-        }
-        if (depth == 1 && topIsArray &&
-            (ev == json::parse_event_t::object_end || ev == json::parse_event_t::array_end ||
-             ev == json::parse_event_t::value)) {
-            onElement(parsed);
-            return false;  // handled: not kept in the document
-        }
-        return true;
-    };
-    json document = json::parse(text, cb);
-    if (!topIsArray) throw ArchiveFormatError("the text is not a JSON array");
+bool IsJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+std::string_view Trim(std::string_view t) {
+    while (!t.empty() && IsJsonSpace(t.front())) t.remove_prefix(1);
+    while (!t.empty() && IsJsonSpace(t.back())) t.remove_suffix(1);
+    return t;
+}
+
+}  // namespace
+
+ArrayScan ScanJsonArray(std::string_view text) {
+    // Only brackets, braces, strings and commas at the top level are looked at, so that a damaged
+    // element (a wrong literal, a stray brace) costs itself alone and a cut text keeps every element
+    // that was complete.
+    ArrayScan r;
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && IsJsonSpace(text[i])) ++i;
+    if (i >= n || text[i] != '[') return r;
+    r.isArray = true;
+    ++i;
+    while (i < n && IsJsonSpace(text[i])) ++i;
+    if (i < n && text[i] == ']') return r;
+    while (true) {
+        const size_t start = i;
+        int depth = 0;
+        bool inString = false;
+        for (; i < n; ++i) {
+            const char c = text[i];
+            if (inString) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+                continue;
+            }
+            if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth > 0)
+                    --depth;
+                else if (c == ']')
+                    break;  // the end of the array; a stray brace is part of a damaged element
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+        std::string_view element = Trim(text.substr(start, std::min(i, n) - start));
+        if (i >= n) {
+            r.cut = true;
+            if (!element.empty()) r.elements.push_back(element);
+            return r;
+        }
+        r.elements.push_back(element);
+        if (text[i] == ']') return r;
+        ++i;  // past the comma
+    }
+}
+
+namespace {
 
 std::string Dump(const ordered_json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -132,34 +178,59 @@ std::shared_ptr<ItemArchiveData> SceneModel::GetItemArchiveData(int32_t id) cons
     return nullptr;
 }
 
-void SceneModel::SaveArchiveData(int32_t mapId, const std::vector<IArchiveItem*>& items, float camX,
-                                 int32_t maxIndex) {
-    ordered_json place = ordered_json::array();
-    ordered_json shared = ordered_json::array();
+std::optional<PackedArchive> SceneModel::PackArchiveData(int32_t mapId,
+                                                         const std::vector<IArchiveItem*>& items, float camX,
+                                                         int32_t maxIndex, bool quiet) const {
+    // Each object is written once; the two arrays are the objects' texts joined as a compact JSON
+    // writer joins them. The fingerprint leaves out the values that run on by themselves (a bobbing
+    // phase, a spinning fan's angle), so that a place is not saved again only because they moved.
+    static const char* const RUNNING_KEYS[] = {AttributeName::FLOAT_VALUE, AttributeName::ANGLE};
+    PackedArchive out;
+    std::string place = "[";
+    std::string shared = "[";
+    size_t placeCount = 0, sharedCount = 0;
+    uint64_t fp = 1469598103934665603ull;  // FNV-1a over the texts, values that run on left out
+    auto mix = [&fp](std::string_view t) {
+        for (unsigned char c : t) fp = (fp ^ c) * 1099511628211ull;
+        fp = (fp ^ 0xFFu) * 1099511628211ull;  // separator
+    };
     for (IArchiveItem* item : items) {
         ItemArchiveData* record = item ? item->ArchiveData() : nullptr;
         if (!record) {
-            Engine::Log::Error("地图" + std::to_string(mapId) + "对象丢失");
-            return;
+            if (!quiet) Engine::Log::Error("地图" + std::to_string(mapId) + "对象丢失");
+            return std::nullopt;
         }
         if (!item->SceneObjectExists()) {
-            Engine::Log::Error(std::to_string(record->itemData ? record->itemData->id : 0) + " 对象丢失");
-            return;
+            if (!quiet)
+                Engine::Log::Error(std::to_string(record->itemData ? record->itemData->id : 0) + " 对象丢失");
+            return std::nullopt;
         }
         ordered_json obj = ordered_json::object();
         item->PackData(obj);
         bool travels = record->layer == 9 ||
                        (record->itemData && record->itemData->scriptType == ItemScriptTypeConst::CHARACTER) ||
                        item->ParentIsCharacter();
-        (travels ? shared : place).push_back(std::move(obj));
+        std::string text = Dump(obj);
+        bool running = false;
+        for (const char* k : RUNNING_KEYS) running = running || obj.contains(k);
+        if (running) {
+            for (const char* k : RUNNING_KEYS) obj.erase(k);
+            mix(Dump(obj));
+        } else {
+            mix(text);
+        }
+        mix(travels ? "s" : "p");
+        std::string& into = travels ? shared : place;
+        size_t& count = travels ? sharedCount : placeCount;
+        if (count++) into += ',';
+        into += text;
     }
-    if (place.empty()) {
-        Engine::Log::Error("ArchiveData is Error");
-        return;
+    if (placeCount == 0) {
+        if (!quiet) Engine::Log::Error("ArchiveData is Error");
+        return std::nullopt;
     }
-    SaveManager& save = SaveManager::Instance();
-    save.SetMapArchive(mapId, Dump(place));
-    save.SetStorageBoxArchive(shared.empty() ? std::string("Null") : Dump(shared));
+    out.place = place + "]";
+    out.shared = sharedCount ? shared + "]" : std::string("Null");
     ordered_json links = ordered_json::array();
     for (const auto& r : redundantData) {
         ordered_json o = ordered_json::object();
@@ -168,11 +239,28 @@ void SceneModel::SaveArchiveData(int32_t mapId, const std::vector<IArchiveItem*>
         o["relateIndex"] = r.relateIndex;
         links.push_back(std::move(o));
     }
-    save.SetRedundantData(Dump(links));
+    out.links = Dump(links);
     ordered_json basic = ordered_json::object();
     basic["cameraX"] = NumberText::ShortestFloatAsDouble(camX);
     basic["maxItemIndex"] = maxIndex;
-    save.SetMapBasicData(mapId, Dump(basic));
+    out.basic = Dump(basic);
+    mix(out.links);
+    mix(out.basic);
+    out.fingerprint = fp;
+    return out;
+}
+
+void SceneModel::StoreArchiveData(int32_t mapId, const PackedArchive& packed) {
+    SaveManager& save = SaveManager::Instance();
+    save.SetMapArchive(mapId, packed.place);
+    save.SetStorageBoxArchive(packed.shared);
+    save.SetRedundantData(packed.links);
+    save.SetMapBasicData(mapId, packed.basic);
+}
+
+void SceneModel::SaveArchiveData(int32_t mapId, const std::vector<IArchiveItem*>& items, float camX,
+                                 int32_t maxIndex) {
+    if (auto packed = PackArchiveData(mapId, items, camX, maxIndex, false)) StoreArchiveData(mapId, *packed);
 }
 
 void SceneModel::ApplyRedundantRepair(ItemArchiveData& record) {
@@ -195,40 +283,82 @@ void SceneModel::ApplyRedundantRepair(ItemArchiveData& record) {
 
 void SceneModel::ParseItemArchive(const std::string& text,
                                   std::vector<std::shared_ptr<ItemArchiveData>>& out) {
-    try {
-        ForEachArrayElement(text, [&](const json& el) {
-            if (!el.is_object()) throw ArchiveFormatError("an item is not a JSON object");
-            int32_t id = ArchiveCodec::ReadInt(el, AttributeName::ID);
-            std::shared_ptr<ItemData> data = GetItemData(id);
-            if (!data) {
-                Engine::Log::Error("ID：" + std::to_string(id) + "的物件不存在！");
-                return;
-            }
-            auto record = std::make_shared<ItemArchiveData>(ArchiveCodec::UnpackData(el, data));
-            ApplyRedundantRepair(*record);
-            out.push_back(std::move(record));
-        });
-    } catch (const std::exception&) {
-        Engine::Log::Error("存档数据异常：" + text);
-    }
+    ParseItemArchive(text, out, "archive");
 }
 
-void SceneModel::ParseRedundantData(const std::string& text) {
-    try {
-        ForEachArrayElement(text, [&](const json& el) {
+bool SceneModel::ParseItemArchive(const std::string& text, std::vector<std::shared_ptr<ItemArchiveData>>& out,
+                                  const std::string& source) {
+    const ArrayScan scan = ScanJsonArray(text);
+    if (!scan.isArray) {
+        Engine::Log::Error("存档数据异常：" + source + " is not a JSON array; nothing is read from it");
+        return false;
+    }
+    bool whole = true;
+    auto skip = [&](size_t i, const std::string& why) {
+        Engine::Log::Error("存档数据异常：" + source + " [" + std::to_string(i) + "] " + why);
+        whole = false;
+    };
+    for (size_t i = 0; i < scan.elements.size(); ++i) {
+        json el = json::parse(scan.elements[i], nullptr, false);
+        if (el.is_discarded()) {
+            skip(i, i + 1 == scan.elements.size() && scan.cut ? "is cut off; the record is skipped"
+                                                              : "does not parse; the record is skipped");
+            continue;
+        }
+        if (!el.is_object()) {
+            skip(i, "is not a JSON object; the record is skipped");
+            continue;
+        }
+        int32_t id;
+        try {
+            id = ArchiveCodec::ReadInt(el, AttributeName::ID);
+        } catch (const std::exception& e) {
+            skip(i, std::string("key \"1\": ") + e.what() + "; the record is skipped");
+            continue;
+        }
+        std::shared_ptr<ItemData> data = GetItemData(id);
+        if (!data) {
+            Engine::Log::Error("ID：" + std::to_string(id) + "的物件不存在！");
+            whole = false;  // the record is not lost: the stored original is kept aside
+            continue;
+        }
+        std::vector<std::string> skipped;
+        auto record = std::make_shared<ItemArchiveData>(ArchiveCodec::UnpackData(el, data, skipped));
+        for (const std::string& why : skipped) skip(i, why + "; the key is skipped");
+        ApplyRedundantRepair(*record);
+        out.push_back(std::move(record));
+    }
+    if (scan.cut) {
+        Engine::Log::Error("存档数据异常：" + source + " is cut off after " +
+                           std::to_string(scan.elements.size()) + " records");
+        whole = false;
+    }
+    return whole;
+}
+
+bool SceneModel::ParseRedundantData(const std::string& text) {
+    const ArrayScan scan = ScanJsonArray(text);
+    bool whole = scan.isArray && !scan.cut;
+    for (size_t i = 0; i < scan.elements.size(); ++i) {
+        json el = json::parse(scan.elements[i], nullptr, false);
+        try {
             if (!el.is_object()) throw ArchiveFormatError("a link is not a JSON object");
             RedundantData r;
             r.index = ArchiveCodec::ReadInt(el, "index");
             r.type = static_cast<RedundantData::DataType>(ArchiveCodec::ReadInt(el, "type"));
             r.relateIndex = ArchiveCodec::ReadInt(el, "relateIndex");
             redundantData.push_back(r);
-        });
-    } catch (const std::exception&) {
-        Engine::Log::Error("冗余数据异常：" + text);
+        } catch (const std::exception& e) {
+            Engine::Log::Error("冗余数据异常：" + std::string(SaveManager::KEY_REDUNDANT_DATA) + " [" +
+                               std::to_string(i) + "] " + e.what() + "; the link is skipped");
+            whole = false;
+        }
     }
+    if (!whole) Engine::Log::Error("冗余数据异常：" + text);
+    return whole;
 }
 
-void SceneModel::ParseBasicData(const std::string& text) {
+bool SceneModel::ParseBasicData(const std::string& text) {
     maxItemIndex = 0;
     cameraX = 0;
     try {
@@ -236,32 +366,43 @@ void SceneModel::ParseBasicData(const std::string& text) {
         if (!basic.is_object()) throw ArchiveFormatError("basic data is not a JSON object");
         int32_t index = ArchiveCodec::ReadInt(basic, "maxItemIndex");
         float x = ArchiveCodec::ReadFloat(basic, "cameraX");
+        if (std::fabs(x) > ArchiveCodec::MAX_COORDINATE)
+            throw ArchiveFormatError("cameraX is out of the world");
         maxItemIndex = index;
         cameraX = x;
+        return true;
     } catch (const std::exception&) {
         Engine::Log::Error("基础数据异常：" + text);
+        return false;
     }
 }
 
 void SceneModel::ParseArchiveData(int32_t mapId) {
     SaveManager& save = SaveManager::Instance();
+    // A document read only in part is marked, so that the next save keeps its original aside.
+    auto readInPart = [&](const std::string& key, bool whole) {
+        if (!whole) save.MarkReadInPart(key);
+    };
     // 1. Pending link repairs.
     redundantData.clear();
     std::string links = save.GetRedundantData();
-    if (!links.empty()) ParseRedundantData(links);
+    if (!links.empty()) readInPart(SaveManager::KEY_REDUNDANT_DATA, ParseRedundantData(links));
     // 2. The place's own archive.
     itemArchiveData.clear();
+    const std::string placeKey = SaveManager::KEY_MAP + std::to_string(mapId);
     std::string place = save.GetMapArchive(mapId);
     if (!place.empty()) {
         isEmptyScene = false;
-        ParseItemArchive(place, itemArchiveData);
+        readInPart(placeKey, ParseItemArchive(place, itemArchiveData, placeKey));
     }
     // 3. The shared archive.
     sbItemArchiveData.clear();
     std::string shared = save.GetStorageBoxArchive();
     if (!shared.empty()) {
         isSBArchiveExist = true;
-        if (shared != "Null") ParseItemArchive(shared, sbItemArchiveData);
+        if (shared != "Null")
+            readInPart(SaveManager::KEY_STORAGE_BOX,
+                       ParseItemArchive(shared, sbItemArchiveData, SaveManager::KEY_STORAGE_BOX));
     }
     // 4. Camera and highest index.
     std::string basic = save.GetMapBasicData(mapId);
@@ -269,7 +410,7 @@ void SceneModel::ParseArchiveData(int32_t mapId) {
         maxItemIndex = 0;
         cameraX = 0;
     } else {
-        ParseBasicData(basic);
+        readInPart(SaveManager::KEY_MAP_BASIC_DATA + std::to_string(mapId), ParseBasicData(basic));
     }
 }
 

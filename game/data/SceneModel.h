@@ -1,9 +1,11 @@
 // The catalogue, the place table, and the loaded archive of the current place.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/EventObject.h"
@@ -14,6 +16,23 @@
 #include "game/data/ParseUtil.h"
 
 namespace Game::Data {
+
+/// The elements of a top-level JSON array as texts, found without parsing them.
+struct ArrayScan {
+    bool isArray = false;  ///< the text starts with "["
+    bool cut = false;      ///< the text ends before the array does (the last element may be partial)
+    std::vector<std::string_view> elements;
+};
+ArrayScan ScanJsonArray(std::string_view text);
+
+/// The four documents of a saved place as texts, and a fingerprint of what they hold.
+struct PackedArchive {
+    std::string place;   ///< "map" + id, before compression
+    std::string shared;  ///< "storageBox" ("Null" for no travelling item)
+    std::string links;   ///< "redundantData"
+    std::string basic;   ///< "mapBasicData" + id
+    uint64_t fingerprint = 0;
+};
 
 class SceneModel : public Core::Singleton<SceneModel> {
 public:
@@ -60,6 +79,11 @@ public:
     /// items: the scene's items in order; a null entry is an item that no longer exists.
     void SaveArchiveData(int32_t mapId, const std::vector<IArchiveItem*>& items, float cameraX,
                          int32_t maxIndex);
+    /// The documents SaveArchiveData would store, or none when it would store nothing (quiet: without
+    /// the log lines). Their fingerprint leaves out values that change by themselves every frame.
+    std::optional<PackedArchive> PackArchiveData(int32_t mapId, const std::vector<IArchiveItem*>& items,
+                                                 float cameraX, int32_t maxIndex, bool quiet) const;
+    void StoreArchiveData(int32_t mapId, const PackedArchive& packed);
     /// Reads the four documents of the place back into the model.
     void ParseArchiveData(int32_t mapId);
     void AddRedundantData(int32_t index, RedundantData::DataType type, int32_t relateIndex);
@@ -71,11 +95,15 @@ public:
     /// Parses one archive text into records (unknown ids skipped, one link repair per record).
     /// Malformed text is logged and the records read before the fault stay.
     void ParseItemArchive(const std::string& text, std::vector<std::shared_ptr<ItemArchiveData>>& out);
+    /// As above; a record that does not parse, or a key of it, is skipped and logged with source (the
+    /// store key) and the record's position. Returns whether every record and key was read.
+    bool ParseItemArchive(const std::string& text, std::vector<std::shared_ptr<ItemArchiveData>>& out,
+                          const std::string& source);
 
 private:
     void InitMapConfig();
-    void ParseRedundantData(const std::string& text);
-    void ParseBasicData(const std::string& text);
+    bool ParseRedundantData(const std::string& text);
+    bool ParseBasicData(const std::string& text);
     void ApplyRedundantRepair(ItemArchiveData& record);
 };
 

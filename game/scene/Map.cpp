@@ -64,8 +64,13 @@ void Map::OnResourceLoadComplete(Core::BaseEvent&) {
         Engine::Node* front = scene->Find("Texture/Front");
         sceneLyaerFront = front;
         if (front) front->SetPosition({0, 0, 0});
-    } else {
-        Engine::Log::Error("Map: place " + std::to_string(mapId) + " has no SceneLayer");
+    }
+    if (!sceneLayer || !sceneLayerItem) {
+        // Without the layer that holds the items nothing of the place can be put anywhere.
+        Engine::Log::Error("Map: place " + std::to_string(mapId) + " has no SceneLayer/Item");
+        Core::BaseEvent err(LoadEvent::LOAD_ERROR);
+        OnResourceLoadError(err);
+        return;
     }
     Engine::Node* dist = root->Find("DistLayer");
     distLayer = dist;

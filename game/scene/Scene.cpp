@@ -1,10 +1,12 @@
 #include "game/scene/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Light.h"
@@ -13,6 +15,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameEvent.h"
 #include "game/data/MarkerName.h"
+#include "game/data/SaveManager.h"
 #include "game/data/SceneModel.h"
 #include "game/items/BaseItem.h"
 #include "game/resources/AssetBundleManager.h"
@@ -34,6 +37,11 @@ using Items::AttachType;
 using Items::BaseItem;
 
 namespace {
+
+// A build's time limit is wall-clock time: frame time can run far ahead of the loading threads.
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::string LastPart(const std::string& path) {
     size_t p = path.rfind('/');
@@ -74,12 +82,31 @@ void Scene::InitMap(const Data::MapData& data) {
     mapData = data;
     map->mapId = data.id;
     Items::IItemScene::SetCurrent(this);
+    building = true;
+    buildFailure.clear();
+    buildStartedAt = WallSeconds();
     map->Bind(LoadEvent::LOAD_COMPLETE, EventObjectHandler::Make(this, &Scene::OnMapLoadComplete));
     map->Bind(LoadEvent::LOAD_ERROR, EventObjectHandler::Make(this, &Scene::OnMapLoadError));
     map->Init();
 }
 
+void Scene::BuildFailed(const std::string& why) {
+    if (!building) return;
+    building = false;
+    buildFailure = why;
+    isGameStart = false;
+    Engine::Log::Error("Scene: place " + std::to_string(mapData.id) + " cannot be built (" + why +
+                       "); its saved data is left as it is");
+    if (clr) clr->OnSceneBuildFailed();
+}
+
+void Scene::CheckBuildTimeout() {
+    if (building && WallSeconds() - buildStartedAt > buildTimeoutSeconds)
+        BuildFailed("it is not ready after " + std::to_string(int(buildTimeoutSeconds)) + " seconds");
+}
+
 void Scene::InitData() {
+    building = false;
     sunPercent = 0;
     lampLight = 0;
     needLoadResNum = 0;
@@ -109,8 +136,7 @@ void Scene::OnMapLoadError(Core::BaseEvent&) {
         map->UnBind(LoadEvent::LOAD_COMPLETE, EventObjectHandler::Make(this, &Scene::OnMapLoadComplete));
         map->UnBind(LoadEvent::LOAD_ERROR, EventObjectHandler::Make(this, &Scene::OnMapLoadError));
     }
-    Engine::Log::Error("Scene: place " + std::to_string(mapData.id) +
-                       " is not built, its background is missing");
+    BuildFailed("its background is missing or damaged");
 }
 
 void Scene::OnMapLoadComplete(Core::BaseEvent&) {
@@ -123,7 +149,7 @@ void Scene::OnMapLoadComplete(Core::BaseEvent&) {
 void Scene::OnCharacterResLoadComplete(Core::BaseEvent&) {
     Resources::AssetBundleManager::Instance().UnBind(
         LoadEvent::LOAD_COMPLETE, EventObjectHandler::Make(this, &Scene::OnCharacterResLoadComplete));
-    if (!map) return;  // torn down while the bundle loaded
+    if (!map || !building) return;  // torn down, or failed, while the bundle loaded
     model->ParseArchiveData(map->mapId);
     if (storageBox) {
         MapLoadComplete();
@@ -139,6 +165,7 @@ void Scene::OnStorageBoxLoadComplete(Core::BaseEvent&) {
     if (storageBox)
         storageBox->UnBind(LoadEvent::LOAD_COMPLETE,
                            EventObjectHandler::Make(this, &Scene::OnStorageBoxLoadComplete));
+    if (!map || !building) return;
     MapLoadComplete();
 }
 
@@ -212,12 +239,12 @@ void Scene::OnModelLoadComplete(Core::BaseEvent&) {
 
 void Scene::OnModelLoadError(Core::BaseEvent& evt) {
     auto* loader = dynamic_cast<Resources::ResourceLoader*>(evt.sender);
-    Engine::Log::Error("Scene: model '" + (loader ? loader->path : std::string("?")) +
-                       "' could not be loaded");
-    ModelLoadFinished();
+    // Items of that model could not be built, and a save would drop them: the place is not opened.
+    BuildFailed("the model '" + (loader ? loader->path : std::string("?")) + "' cannot be loaded");
 }
 
 void Scene::ModelLoadFinished() {
+    if (!building) return;
     needLoadResNum -= 1;
     if (needLoadResNum > 0) return;
     needLoadItemIds.clear();
@@ -274,14 +301,22 @@ void Scene::OnResLoadError(Core::BaseEvent& evt) {
 }
 
 void Scene::EffectLoadFinished() {
+    if (!building) return;
     needLoadResNum -= 1;
     if (needLoadResNum > 0) return;
+    building = false;
     InitItems();
     CameraManager::Instance().SetPositionX(model->cameraX);
     ElevatorArrival();
     Resources::AssetBundleManager::Instance().ClearAssets(false);
     if (clr) clr->OnSceneInitComplete();
     isGameStart = true;
+    // What the place holds as built: only a change from it is autosaved.
+    lastAutoSaveCheck = Engine::Time::RealtimeSinceStartup();
+    auto packed = model->PackArchiveData(mapData.id, ArchiveList(), CameraManager::Instance().GetPosition().x,
+                                         model->maxItemIndex, true);
+    hasSavedFingerprint = packed.has_value();
+    savedFingerprint = packed ? packed->fingerprint : 0;
 }
 
 void Scene::ElevatorArrival() {
@@ -722,12 +757,44 @@ void Scene::ChangeBrush(int id) {
 // ---------------------------------------------------------------------------------------------------
 // G. Saving; H. tear-down
 
-void Scene::SaveMapArchive() {
-    if (!isGameStart || items.empty() || !map) return;
+std::vector<Data::IArchiveItem*> Scene::ArchiveList() const {
     std::vector<Data::IArchiveItem*> list;
     list.reserve(items.size());
     for (auto& h : items) list.push_back(h.Get());  // a gone item stays a null entry: nothing is stored
-    model->SaveArchiveData(map->mapId, list, CameraManager::Instance().GetPosition().x, model->maxItemIndex);
+    return list;
+}
+
+void Scene::SaveMapArchive() {
+    if (!isGameStart || items.empty() || !map) return;
+    auto packed = model->PackArchiveData(map->mapId, ArchiveList(), CameraManager::Instance().GetPosition().x,
+                                         model->maxItemIndex, false);
+    if (!packed) return;
+    model->StoreArchiveData(map->mapId, *packed);
+    hasSavedFingerprint = true;
+    savedFingerprint = packed->fingerprint;
+    // Leaving a place or the application: the main store file takes the save too.
+    Data::SaveManager::Instance().RequestCheckpoint();
+}
+
+bool Scene::IsHoldingItem() const {
+    for (const TouchEventData& d : touchEvtDatas)
+        if (d.selectItem.Get()) return true;
+    return false;
+}
+
+void Scene::AutoSave() {
+    if (!isGameStart || items.empty() || !map) return;
+    const double now = Engine::Time::RealtimeSinceStartup();
+    if (now - lastAutoSaveCheck < AUTOSAVE_INTERVAL && now >= lastAutoSaveCheck) return;
+    // An item in a finger is saved where it is let go, in the first frame after.
+    if (IsHoldingItem()) return;
+    lastAutoSaveCheck = now;
+    auto packed = model->PackArchiveData(map->mapId, ArchiveList(), CameraManager::Instance().GetPosition().x,
+                                         model->maxItemIndex, true);
+    if (!packed || (hasSavedFingerprint && packed->fingerprint == savedFingerprint)) return;
+    model->StoreArchiveData(map->mapId, *packed);
+    hasSavedFingerprint = true;
+    savedFingerprint = packed->fingerprint;
 }
 
 void Scene::OnCameraChange(float) {

@@ -26,6 +26,7 @@ class Light;
 class Node;
 }  // namespace Engine
 namespace Game::Data {
+class IArchiveItem;
 class SceneModel;
 struct ItemData;
 }  // namespace Game::Data
@@ -47,6 +48,8 @@ public:
     virtual ~ISceneController() = default;
     /// The place is built and running (the loading screen may close).
     virtual void OnSceneInitComplete() = 0;
+    /// The place cannot be built (logged by the scene); nothing of it was saved.
+    virtual void OnSceneBuildFailed() {}
 };
 
 class Scene : public Core::Singleton<Scene>, public Items::IItemScene {
@@ -98,6 +101,22 @@ public:
     void InitMap(const Data::MapData& data);
     /// Saves the place when it is running and holds items.
     void SaveMapArchive();
+    /// While the place runs, at most once every AUTOSAVE_INTERVAL seconds of real time and never while
+    /// a finger holds an item: packs the place and saves it when its fingerprint differs from the last
+    /// one saved or built (Data::PackedArchive), so that a crash loses at most that much of play.
+    void AutoSave();
+    static constexpr double AUTOSAVE_INTERVAL = 1.0;
+    /// Whether a finger holds an item now.
+    bool IsHoldingItem() const;
+    /// Stops the build and tells the controller: a part the place needs cannot be loaded. Nothing is
+    /// saved; the place's saved data stays as it is.
+    void BuildFailed(const std::string& why);
+    /// A build that has not finished after this many seconds of wall-clock time has failed.
+    static inline double buildTimeoutSeconds = 180.0;
+    /// Fails a build that has waited longer than buildTimeoutSeconds (called every frame).
+    void CheckBuildTimeout();
+    bool IsBuilding() const { return building; }
+    const std::string& BuildFailure() const { return buildFailure; }
     void StopGame() { isGameStart = false; }
     /// Tears the place down: sounds, items, background, drawer, data, pools.
     void ClearScene();
@@ -218,6 +237,14 @@ private:
     void ElevatorArrival();
     void SortRoots();
 
+    std::vector<Data::IArchiveItem*> ArchiveList() const;
+
+    bool building = false;         ///< from InitMap until the build completes or fails
+    std::string buildFailure;      ///< why the last build failed; empty while none has
+    double buildStartedAt = 0;     ///< wall-clock seconds at InitMap
+    double lastAutoSaveCheck = 0;  ///< real time of the last autosave check
+    bool hasSavedFingerprint = false;
+    uint64_t savedFingerprint = 0;  ///< what the place held when last saved (or built)
     std::vector<std::shared_ptr<Resources::ResourceLoader>> effectLoaders;
     Engine::Handle<Engine::Light> light;
 };

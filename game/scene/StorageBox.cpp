@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -148,16 +149,23 @@ void StorageBox::InitStorageBoxItems() {
 }
 
 void StorageBox::SortItemsByY() {
-    auto y = [](const Engine::Handle<CharacterItem>& h) {
-        const CharacterItem* c = h.Get();
+    // A stable sort into ascending world height: the order of a bubble sort that swaps only when the
+    // lower entry stands strictly higher, in O(n log n) (a drawer may hold tens of thousands of saved
+    // records). Heights are read once; one that is not a number sorts as 0 so the order stays defined.
+    std::vector<std::pair<float, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const CharacterItem* c = items[i].Get();
         Engine::Node* n = c ? c->GetNode() : nullptr;
-        return n ? n->Position().y : 0.0f;
-    };
-    const int count = int(items.size());
-    for (int i = 0; i <= count - 2; ++i)
-        for (int j = count - 2; j >= i; --j)
-            if (y(items[size_t(j)]) > y(items[size_t(j) + 1]))
-                std::swap(items[size_t(j)], items[size_t(j) + 1]);
+        float y = n ? n->Position().y : 0.0f;
+        keys.emplace_back(std::isfinite(y) ? y : 0.0f, i);
+    }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Engine::Handle<CharacterItem>> sorted;
+    sorted.reserve(items.size());
+    for (const auto& k : keys) sorted.push_back(items[k.second]);
+    items = std::move(sorted);
 }
 
 void StorageBox::UpdateStorageBoxItemPosition(bool needUpdatePosition) {

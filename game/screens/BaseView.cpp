@@ -41,6 +41,7 @@ void BaseView::Open() {
     if (!prefab) {
         if (isLoad) return;
         isLoad = true;
+        loadFailed = false;
         Load();
         return;
     }
@@ -66,6 +67,7 @@ void BaseView::OnLoadComplete(Core::BaseEvent& evt) {
     std::shared_ptr<Engine::TemplateAsset> tmpl = sender ? sender->GetTemplate() : nullptr;
     Engine::World* world = Engine::World::Current();
     if (!tmpl) {
+        loadFailed = true;
         Engine::Log::Error("screen " + viewName + ": " + prefabPath + " holds no template");
     } else if (!parent || !world) {
         Engine::Log::Error("screen " + viewName + " has nowhere to go: no interface layer");
@@ -88,6 +90,7 @@ void BaseView::OnLoadComplete(Core::BaseEvent& evt) {
 void BaseView::OnLoadError(Core::BaseEvent& evt) {
     // The loader has logged why; the view stays unloaded and a later Open tries again.
     Core::Trace::LogWarning("screen " + viewName + " could not be loaded");
+    loadFailed = true;
     if (loader.get() == evt.sender) loader.reset();
     isLoad = false;
     if (auto* sender = dynamic_cast<Resources::ResourceLoader*>(evt.sender)) sender->Destroy();

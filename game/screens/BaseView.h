@@ -37,6 +37,7 @@ public:
     std::string viewName;                    ///< asset name in the bundle and the copy's name
     bool isLoad = false;                     ///< the template is being loaded
     bool isInitComplete = false;             ///< the copy exists and OnLoaded has run
+    bool loadFailed = false;                 ///< the last load gave no template
 
     /// Drops every handler bound on the view, then Close(true).
     void Destroy() override;

@@ -92,7 +92,10 @@ void SceneController::DestroyView(std::unique_ptr<V>& view) {
 
 void SceneController::ChangeScene(SceneType type) {
     // 1. No touches from here until the loading screen has gone again.
+    returnType = sceneType == SceneType::MAIN_VIEW ? SceneType::MAIN_VIEW : SceneType::MAP_VIEW;
     sceneType = type;
+    returnPending = false;
+    viewFailureLogged = false;
     scene->CanTouch(false);
     scene->ReleaseAllTouch();
     // 2. The loading screen, made once per switch (reused when a switch is still fading).
@@ -143,6 +146,36 @@ void SceneController::OnSceneInitComplete() {
 
 void SceneController::OnSceneInitComplete(BaseEvent&) {
     OnSceneInitComplete();
+}
+
+void SceneController::OnSceneBuildFailed() {
+    // Handled at the next frame, outside the loader that reported the failure.
+    returnPending = true;
+}
+
+void SceneController::ReturnFromFailedSwitch() {
+    returnPending = false;
+    SceneType back = returnType;
+    if (sceneType == SceneType::MAP_VIEW || back == sceneType) back = SceneType::MAIN_VIEW;
+    if (sceneType == SceneType::MAIN_VIEW) {
+        // Nowhere further back: the loading screen goes so that the game does not wait on it.
+        Engine::Log::Error("the start screen cannot be shown");
+        OnSceneInitComplete();
+        return;
+    }
+    Engine::Log::Error("switch to " + std::to_string(int(sceneType)) + " failed; back to " +
+                       std::to_string(int(back)));
+    if (loadingView && !loadingView->isClosing) {
+        // The loading screen is up already: the switch back runs at once, without a second fade-in
+        // that would show the half-built place.
+        sceneType = back;
+        returnType = SceneType::MAIN_VIEW;
+        viewFailureLogged = false;
+        BaseEvent appear(GameEvent::LOADING_VIEW_APPEAR);
+        OnLoadingViewAppear(appear);
+    } else {
+        ChangeScene(back);
+    }
 }
 
 void SceneController::DestroyLoadingView() {
@@ -247,11 +280,23 @@ void SceneController::ClearArchive() {
 }
 
 void SceneController::Update() {
+    scene->CheckBuildTimeout();
+    // A screen whose template cannot be loaded never opens: the switch to it has failed.
+    if (BaseView* view = CurrentView(); view && view->loadFailed && !returnPending && !viewFailureLogged) {
+        viewFailureLogged = true;
+        Engine::Log::Error("screen " + view->viewName + " cannot be loaded");
+        if (IsPlace(sceneType) && scene->IsBuilding())
+            scene->BuildFailed("the in-game screen cannot be loaded");
+        else
+            returnPending = true;
+    }
+    if (returnPending) ReturnFromFailedSwitch();
     scene->Update();
 }
 
 void SceneController::LateUpdate() {
     scene->LateUpdate();
+    scene->AutoSave();
 }
 
 bool SceneController::PlaceReady() const {

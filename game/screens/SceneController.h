@@ -64,6 +64,9 @@ public:
     Data::SaveManager* saveManager = nullptr;
     UIManager* uiManager = nullptr;
     SceneType sceneType = SceneType::MAIN_VIEW;  ///< what is shown or being switched to
+    /// Where a switch that cannot be completed takes the child back: the start screen when the
+    /// switch started there, else the map.
+    SceneType returnType = SceneType::MAIN_VIEW;
 
     void BindGlobalEvents() override;
 
@@ -77,6 +80,8 @@ public:
 
     /// The new screen or place is ready: the loading screen starts to close, the in-game mask goes.
     void OnSceneInitComplete() override;
+    /// The place cannot be built: at the next frame the child goes back to returnType.
+    void OnSceneBuildFailed() override;
     void OnSceneInitComplete(Core::BaseEvent& evt);
     /// Destroys the faded-out loading screen; the play scene accepts touches again.
     void DestroyLoadingView();
@@ -118,6 +123,10 @@ private:
     /// Every global event the controller handles, with its handler.
     static const std::vector<GlobalBinding>& GlobalBindings();
     void UnbindGlobalEvents();
+    /// Takes the child back when the place or the screen being switched to cannot be shown.
+    void ReturnFromFailedSwitch();
+    bool returnPending = false;
+    bool viewFailureLogged = false;
 };
 
 }  // namespace Game::Screens

@@ -3,28 +3,7 @@ back and into the same place again; a focus loss inside a place; a place visited
 reset button."""
 import driver
 from driver import expect
-
-BALL = 9003            # catalogue id of the test content's ball
-FIRST_BALL = 20000000  # archive index of the first ball of place 2 on a first visit
-
-
-def screen(dump, name, loading=False):
-    expect(dump["screen"] == name, "expected screen %s, got %s" % (name, dump["screen"]))
-    expect(dump["loading"] == loading, "%s: loading is %s" % (name, dump["loading"]))
-
-
-def state(dump):
-    """What a place keeps across visits: every item's saved values, by index."""
-    keep = ("id", "layer", "x", "y", "z", "dirX", "parent", "attachType", "state")
-    return {i["index"]: {k: i[k] for k in keep} for i in dump["items"]}
-
-
-def moved_ball(first, left):
-    """The index of the ball the drag moved."""
-    a, b = state(first), state(left)
-    moved = [i for i, v in a.items() if v["id"] == BALL and i in b and abs(b[i]["x"] - v["x"]) > 0.5]
-    expect(len(moved) == 1, "exactly one ball should have moved, got %s" % moved)
-    return moved[0]
+from testplace import FIRST_BALL, moved_ball, screen, state
 
 
 @driver.case()
@@ -58,6 +37,21 @@ def flow_focus(s):
     x = float(saved[ball]["2"])
     expect(abs(x - state(left)[ball]["x"]) < 0.01, "saved x %s, shown %s" % (x, state(left)[ball]["x"]))
     expect(store.get("gameVersion") == "1.2", "the format version is stored")
+
+
+@driver.case()
+def flow_quit(s):
+    """A drag and a quit at once, without a focus loss and before an autosave could run: quitting
+    saves the place as a focus loss does."""
+    s.play(s.source("flow_quit.txt"), assets=s.test_assets, place=2)
+    store = s.store(s.test_assets)
+    first, left = s.dump("place_first.json"), s.dump("place_left.json")
+    screen(first, "SCENE_2")
+    ball = moved_ball(first, left)
+    expect("map2" in store, "quitting saved the place: the store holds %s" % sorted(store))
+    saved = {r["0"]: r for r in store["map2"]}
+    x = float(saved[ball]["2"])
+    expect(abs(x - state(left)[ball]["x"]) < 0.01, "saved x %s, shown %s" % (x, state(left)[ball]["x"]))
 
 
 @driver.case()

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -201,4 +204,167 @@ TEST_F(StoreTest, AKillInTheMiddleOfABurstOfSavesNeverTearsASave) {
         EXPECT_LE(first, gen + 1);
         lastSeen = first;
     }
+}
+
+namespace {
+
+// A store file of 300 values of about 500 bytes each (no value spills onto an overflow page, so damage
+// to a page is seen by SQLite), checkpointed into its main file and closed.
+std::map<std::string, std::string> FillStore(const std::string& path) {
+    std::map<std::string, std::string> values;
+    KeyValueStore s;
+    EXPECT_TRUE(s.Open(path));
+    for (int i = 0; i < 300; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%03d", i);
+        values[key] = std::string(500, char('a' + i % 26)) + key;
+        s.SetString(key, values[key]);
+    }
+    EXPECT_TRUE(s.Checkpoint(true));
+    s.Close();
+    EXPECT_FALSE(fs::exists(path + "-wal") && fs::file_size(path + "-wal") > 0);
+    return values;
+}
+
+void Overwrite(const std::string& path, std::uintmax_t offset, size_t count) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(offset));
+    std::string junk(count, '\0');
+    for (size_t i = 0; i < count; ++i) junk[i] = char((i * 151 + 7) & 0xFF);
+    f.write(junk.data(), std::streamsize(junk.size()));
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ShutdownCheckpointsAndClosesSoTheMainFileAloneHoldsEverything) {
+    Engine::World world;
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.HookInto(world);
+    s.SetString("map1", "the place");
+    world.RunStage(Engine::FrameStage::FrameEnd);
+    EXPECT_EQ(OnDisk("map1"), "the place");
+    world.RunStage(Engine::FrameStage::Shutdown);
+    EXPECT_FALSE(s.IsPersistent());
+    EXPECT_EQ(s.GetString("map1"), "the place");  // still readable in memory
+    EXPECT_TRUE(!fs::exists(path + "-wal") || fs::file_size(path + "-wal") == 0);
+    // The main file alone (its log lost) holds the data.
+    fs::copy_file(path, dir / "alone.db");
+    KeyValueStore alone;
+    ASSERT_TRUE(alone.OpenReadOnly((dir / "alone.db").string()));
+    EXPECT_EQ(alone.GetString("map1"), "the place");
+    // A write after the close is not kept, and says so.
+    Engine::LogCapture log;
+    s.SetString("late", "x");
+    EXPECT_TRUE(log.Contains("written after the store was closed"));
+    s.Unhook();
+}
+
+TEST_F(StoreTest, ACheckpointAfterASaveLeavesNothingOnlyInTheLog) {
+    Engine::World world;
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.HookInto(world);
+    s.SetString("map1", "first");
+    world.RunStage(Engine::FrameStage::FrameEnd);  // committed to the log only
+    fs::copy_file(path, dir / "without_log.db");
+    {
+        KeyValueStore lost;
+        lost.OpenReadOnly((dir / "without_log.db").string());
+        EXPECT_FALSE(lost.HasKey("map1"));  // what a lost log would cost without a checkpoint
+    }
+    s.SetString("map1", "second");
+    s.RequestCheckpoint();  // a place was left
+    world.RunStage(Engine::FrameStage::FrameEnd);
+    fs::copy_file(path, dir / "checkpointed.db");
+    KeyValueStore kept;
+    ASSERT_TRUE(kept.OpenReadOnly((dir / "checkpointed.db").string()));
+    EXPECT_EQ(kept.GetString("map1"), "second");
+    // A focus loss checkpoints too.
+    s.SetString("map2", "other");
+    world.RunStage(Engine::FrameStage::FocusLost);
+    fs::copy_file(path, dir / "focus.db");
+    KeyValueStore focus;
+    ASSERT_TRUE(focus.OpenReadOnly((dir / "focus.db").string()));
+    EXPECT_EQ(focus.GetString("map2"), "other");
+    s.Unhook();
+}
+
+TEST_F(StoreTest, ADamagedStoreIsSalvagedKeyByKeyAndKeptAside) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"bytes overwritten in the main file",
+         [](const std::string& p) { Overwrite(p, fs::file_size(p) / 2 / 4096 * 4096, 4096); }},
+        {"the main file cut", [](const std::string& p) { fs::resize_file(p, fs::file_size(p) * 6 / 10); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const auto values = FillStore(path);
+        const std::string original = (c.damage(path), ReadAll(path));
+        Engine::LogCapture log;
+        KeyValueStore s;
+        s.SetSalvageKeys({"k299", "k150", "nosuchkey"});
+        ASSERT_TRUE(s.Open(path));
+        EXPECT_TRUE(log.Contains("is not a readable store"));
+        ASSERT_FALSE(s.SetAsidePath().empty());
+        EXPECT_EQ(ReadAll(s.SetAsidePath()), original);  // kept aside as it was found
+        // Most values come back, each exactly as it was; none is made up.
+        EXPECT_GT(s.SalvagedCount(), values.size() / 2);
+        EXPECT_LT(s.SalvagedCount(), values.size());
+        EXPECT_EQ(s.Keys().size(), s.SalvagedCount());
+        for (const std::string& k : s.Keys()) {
+            ASSERT_TRUE(values.count(k)) << k;
+            EXPECT_EQ(s.GetString(k), values.at(k)) << k;
+        }
+        EXPECT_TRUE(s.HasKey("k000"));
+        s.Close();
+        // The fresh store holds the salvaged values for the next run.
+        KeyValueStore again;
+        ASSERT_TRUE(again.Open(path));
+        EXPECT_TRUE(again.SetAsidePath().empty());
+        EXPECT_EQ(again.Keys().size(), s.SalvagedCount());
+    }
+}
+
+TEST_F(StoreTest, ADamagedLogKeepsTheCommitsBeforeTheDamage) {
+    // The state a crash leaves: the main file and its log, copied while the store is open.
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetString("early", std::string(3000, 'e'));
+    ASSERT_TRUE(s.Commit());
+    s.SetString("late", std::string(3000, 'l'));
+    ASSERT_TRUE(s.Commit());
+    const std::string crashed = (dir / "crashed.db").string();
+    fs::copy_file(path, crashed);
+    fs::copy_file(path + "-wal", crashed + "-wal");
+    s.Close();
+    // The last frames of the log (the second commit) are overwritten.
+    Overwrite(crashed + "-wal", fs::file_size(crashed + "-wal") - 2000, 1500);
+    KeyValueStore r;
+    ASSERT_TRUE(r.Open(crashed));
+    EXPECT_TRUE(r.SetAsidePath().empty());
+    EXPECT_EQ(r.GetString("early"), std::string(3000, 'e'));
+    EXPECT_FALSE(r.HasKey("late"));
+}
+
+TEST_F(StoreTest, ACopyAsideHoldsEveryValue) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetString("map1", "place");
+    s.SetInt("mapViewLampOpen", 1);
+    const std::string copy = s.CopyAside("before-format-clear");
+    EXPECT_EQ(copy, path + ".before-format-clear-1");
+    EXPECT_EQ(s.CopyAside("before-format-clear"), path + ".before-format-clear-2");
+    KeyValueStore c;
+    ASSERT_TRUE(c.OpenReadOnly(copy));
+    EXPECT_EQ(c.GetString("map1"), "place");
+    EXPECT_EQ(c.GetInt("mapViewLampOpen"), 1);
+    KeyValueStore memory;
+    memory.Open(":memory:");
+    EXPECT_EQ(memory.CopyAside("x"), "");
 }

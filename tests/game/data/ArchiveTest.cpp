@@ -2,6 +2,11 @@
 // their faults, saving and its refusals, and the save store's keys around them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "game/core/Constants.h"
 #include "game/data/ArchiveCodec.h"
@@ -349,7 +354,7 @@ TEST_F(Archive, NullAndEmptySharedArchiveDiffer) {
     EXPECT_FALSE(model.isSBArchiveExist);
 }
 
-TEST_F(Archive, MalformedTextKeepsTheRecordsReadBeforeTheFault) {
+TEST_F(Archive, MalformedTextKeepsEveryRecordThatReads) {
     Engine::LogCapture log;
     const std::string cut = R"([{"0":1,"1":1001},{"0":2,"1":9999},{"0":3,"1":1003},{"0":4,"1":10)";
     save.SetMapArchive(1, cut);
@@ -358,13 +363,18 @@ TEST_F(Archive, MalformedTextKeepsTheRecordsReadBeforeTheFault) {
     EXPECT_EQ(model.itemArchiveData[0]->index, 1);
     EXPECT_EQ(model.itemArchiveData[1]->index, 3);
     EXPECT_TRUE(log.Contains("ID：9999的物件不存在！"));
-    EXPECT_TRUE(log.Contains("存档数据异常：" + cut));
+    EXPECT_TRUE(log.Contains("存档数据异常：map1 [3] is cut off"));
+    EXPECT_TRUE(save.IsReadInPart("map1"));
 
-    // A value of the wrong kind is a fault too; what came before it stays.
+    // A value of the wrong kind costs that key alone: the record and the ones after it stay.
     model.itemArchiveData.clear();
-    model.ParseItemArchive(R"([{"0":1,"1":1001},{"0":2,"1":1001,"9":"junk"},{"0":3,"1":1001}])",
-                           model.itemArchiveData);
-    EXPECT_EQ(model.itemArchiveData.size(), 1u);
+    log.Clear();
+    EXPECT_FALSE(model.ParseItemArchive(R"([{"0":1,"1":1001},{"0":2,"1":1001,"9":"junk"},{"0":3,"1":1001}])",
+                                        model.itemArchiveData, "map1"));
+    ASSERT_EQ(model.itemArchiveData.size(), 3u);
+    EXPECT_EQ(model.itemArchiveData[1]->index, 2);
+    EXPECT_FALSE(model.itemArchiveData[1]->frontNodes.has_value());
+    EXPECT_TRUE(log.Contains("存档数据异常：map1 [1] key \"9\""));
 
     // Text that is no JSON at all, or JSON of another shape, gives nothing and no crash.
     for (const char* bad : {"", "not json", "{}", "5", "[1,2]", "[[{}]]", "\xFF\xFE"}) {
@@ -524,6 +534,44 @@ TEST_F(Archive, FirstStartSetsTheVersionAndClearsThePlaces) {
     EXPECT_EQ(save.GetMapBasicData(1), "");
 }
 
+TEST_F(Archive, AVersionThatIsNoVersionTextIsDamageAndAnotherFormatIsCopiedAsideBeforeClearing) {
+    for (const std::string& bad :
+         {std::string("\x01\xFFgarbage"), std::string("1..2"), std::string("v1.2"), std::string("1.2.")}) {
+        SCOPED_TRACE(bad);
+        save.SetGameVersion(bad);
+        save.SetMapBasicData(1, "{}");
+        Engine::LogCapture log;
+        EXPECT_FALSE(save.CheckGameVersion());
+        EXPECT_TRUE(log.Contains("gameVersion holds no version text"));
+        EXPECT_EQ(save.GetMapBasicData(1), "{}");
+        EXPECT_EQ(save.GameVersion(), "1.2");
+    }
+    save.Store().SetInt("gameVersion", 12);  // a number where the text belongs is damage too
+    EXPECT_FALSE(save.CheckGameVersion());
+    EXPECT_EQ(save.GetMapBasicData(1), "{}");
+
+    // Another format, in a store file: the file is copied aside whole before the places go.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zorvo_version_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string path = (dir / "zorvotown.db").string();
+    ASSERT_TRUE(save.OpenStore(path));
+    save.SetGameVersion("1.1");
+    save.SetMapBasicData(1, "{\"cameraX\":3}");
+    Engine::LogCapture log;
+    EXPECT_TRUE(save.CheckGameVersion());
+    EXPECT_EQ(save.GetMapBasicData(1), "");
+    EXPECT_TRUE(log.Contains("before-format-clear-1 before its places are cleared"));
+    Engine::KeyValueStore copy;
+    ASSERT_TRUE(copy.OpenReadOnly(path + ".before-format-clear-1"));
+    EXPECT_EQ(copy.GetString("mapBasicData1"), "{\"cameraX\":3}");
+    EXPECT_EQ(copy.GetString("gameVersion"), "1.1");
+    copy.Close();
+    save.OpenStore(":memory:");
+    fs::remove_all(dir);
+}
+
 TEST_F(Archive, ClearArchiveKeepsVersionAndLamp) {
     save.SetGameVersion("1.2");
     save.SetMapViewLampOpen(true);
@@ -549,4 +597,177 @@ TEST_F(Archive, PlaceArchivesAreStoredCompressed) {
     EXPECT_EQ(Compressor::UnCompress(stored), "[{\"0\":1}]");
     EXPECT_EQ(save.GetMapArchive(4), "[{\"0\":1}]");
     EXPECT_EQ(save.GetMapArchive(5), "");  // absent
+}
+
+// Damaged saved documents: every record and key that reads comes back, the faults are named by key and
+// position, and the next save keeps the damaged original aside under its ".damaged" key.
+TEST_F(Archive, DamagedDocumentsKeepWhatReadsAndTheNextSaveKeepsTheOriginalAside) {
+    struct Case {
+        const char* name;
+        const char* key;        // the document damaged: "map1" or "storageBox"
+        std::string stored;     // its text (for map1 before compression)
+        std::vector<int> kept;  // indexes of the records that come back, in order
+        const char* logged;     // a piece of the log line naming the fault
+    };
+    const std::string ok1 = R"({"0":1,"54":1,"1":1001,"2":"1.00000","3":"2.00000","4":0,"5":1})";
+    const std::string ok3 = R"({"0":3,"54":1,"1":1001,"2":"3.00000","3":"0.00000","4":0,"5":-1})";
+    const std::vector<Case> cases = {
+        {"wrong types",
+         "map1",
+         "[" + ok1 +
+             R"(,{"0":2,"54":[1],"1":1001,"2":{},"3":true,"4":"x","5":1.5,"7":[1],"9":4.5,"8":"maybe"},)" +
+             ok3 + "]",
+         {1, 2, 3},
+         "存档数据异常：map1 [1] key \"2\""},
+        {"cut JSON",
+         "map1",
+         "[" + ok1 + "," + ok3 + R"(,{"0":4,"1":1001,"2":"4.0)",
+         {1, 3},
+         "存档数据异常：map1 [2] is cut off"},
+        {"unknown ids",
+         "map1",
+         "[" + ok1 + R"(,{"0":2,"1":31337},)" + ok3 + "]",
+         {1, 3},
+         "ID：31337的物件不存在！"},
+        {"huge values",
+         "map1",
+         "[" + ok1 + R"(,{"0":123456789012345,"1":1001,"2":"1e30","3":-1e300,"4":99999,"33":1e40},)" + ok3 +
+             "]",
+         {1, 2147483647, 3},
+         "存档数据异常：map1 [1] key \"2\": position"},
+        {"NaN",
+         "map1",
+         "[" + ok1 + R"(,{"0":2,"1":1001,"2":"NaN","3":"inf"},{"0":5,"1":1001,"2":NaN},)" + ok3 + "]",
+         {1, 2, 3},
+         "存档数据异常：map1 [2] does not parse"},
+        {"a record that is no object",
+         "map1",
+         "[" + ok1 + R"(,7,"text",[1,2],null,)" + ok3 + "]",
+         {1, 3},
+         "存档数据异常：map1 [1] is not a JSON object"},
+        {"wrong shape",
+         "storageBox",
+         R"({"0":1,"1":1002})",
+         {},
+         "存档数据异常：storageBox is not a JSON array"},
+        {"a stray brace",
+         "storageBox",
+         R"([{"0":7,"1":1002,"4":9}},{"0":8,"1":1002,"4":9}, {"0":9,"1":1002,"4":9}])",
+         {8, 9},
+         "存档数据异常：storageBox [0] does not parse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveManager::Instance().OpenStore(":memory:");
+        const bool place = std::string(c.key) == "map1";
+        if (place)
+            save.SetMapArchive(1, c.stored);
+        else
+            save.SetStorageBoxArchive(c.stored);
+        const std::string original = save.Store().GetString(c.key);
+        Engine::LogCapture log;
+        model.InitData();
+        model.ParseArchiveData(1);
+        const auto& records = place ? model.itemArchiveData : model.sbItemArchiveData;
+        std::vector<int> kept;
+        for (const auto& r : records) kept.push_back(r->index);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        for (const auto& r : records) {  // whatever was read is usable
+            EXPECT_TRUE(std::isfinite(r->x) && std::isfinite(r->y));
+            EXPECT_LE(std::fabs(r->x), ArchiveCodec::MAX_COORDINATE);
+        }
+        EXPECT_TRUE(save.IsReadInPart(c.key));
+
+        // The next save writes what was read, and keeps the damaged original aside first.
+        items.clear();
+        Add(table, 10000001, 0.5f, 0.5f);
+        model.SaveArchiveData(1, List(), 0, 10000001);
+        const std::string aside = std::string(c.key) + SaveManager::DAMAGED_SUFFIX;
+        EXPECT_EQ(save.Store().GetString(aside), original);
+        EXPECT_NE(save.Store().GetString(c.key), original);
+        EXPECT_TRUE(log.Contains(std::string(c.key) + " was read only in part"));
+        // A later save has nothing more to keep.
+        model.SaveArchiveData(1, List(), 0, 10000001);
+        EXPECT_EQ(save.Store().GetString(aside), original);
+        EXPECT_FALSE(save.Store().HasKey(aside + "-2"));
+    }
+}
+
+TEST_F(Archive, UnreadableStoredValuesAreKeptAsideBeforeTheyAreReplaced) {
+    // A place archive that does not decompress, and a drawer archive stored as a number.
+    save.Store().SetString("map1", "not base64 at all");
+    save.Store().SetInt("storageBox", 42);
+    model.ParseArchiveData(1);
+    EXPECT_TRUE(model.itemArchiveData.empty());
+    EXPECT_FALSE(model.isSBArchiveExist);
+    Add(table, 10000001, 0.5f, 0.5f);
+    Add(girl, 10000002, 1, 1);
+    model.SaveArchiveData(1, List(), 0, 10000002);
+    EXPECT_EQ(save.Store().GetString("map1.damaged"), "not base64 at all");
+    ASSERT_TRUE(save.Store().Find("storageBox.damaged"));
+    EXPECT_EQ(save.Store().GetInt("storageBox.damaged"), 42);
+    EXPECT_EQ(json::parse(save.GetStorageBoxArchive()).size(), 1u);
+
+    // Damaged again later with another value: the first copy stays, the second gets the next key.
+    save.Store().SetString("map1", "still not base64");
+    model.InitData();
+    model.ParseArchiveData(1);
+    model.SaveArchiveData(1, List(), 0, 10000002);
+    EXPECT_EQ(save.Store().GetString("map1.damaged"), "not base64 at all");
+    EXPECT_EQ(save.Store().GetString("map1.damaged-2"), "still not base64");
+
+    // Clearing the town on purpose leaves the copies and has nothing more to keep.
+    save.Store().SetString("map1", "junk");
+    model.ParseArchiveData(1);
+    save.ClearArchive();
+    EXPECT_FALSE(save.IsReadInPart("map1"));
+    EXPECT_TRUE(save.Store().HasKey("map1.damaged"));
+}
+
+TEST_F(Archive, ACutCompressedPlaceKeepsTheRecordsThatDecompress) {
+    // Sixty records of varied positions, compressed; the stored text is cut at 70%.
+    for (int i = 0; i < 60; ++i)
+        Add(table, 10000001 + i, 0.37f * float(i * i % 101), -1.5f + 0.013f * float(i));
+    model.SaveArchiveData(1, List(), 0, 10000060);
+    const std::string whole = save.Store().GetString("map1");
+    const std::string cut = whole.substr(0, whole.size() * 7 / 10);
+    save.Store().SetString("map1", cut);
+    Engine::LogCapture log;
+    model.InitData();
+    model.ParseArchiveData(1);
+    EXPECT_TRUE(log.Contains("bytes of it could still be read"));
+    ASSERT_GT(model.itemArchiveData.size(), 10u);
+    ASSERT_LT(model.itemArchiveData.size(), 60u);
+    for (size_t i = 0; i < model.itemArchiveData.size(); ++i) {
+        EXPECT_EQ(model.itemArchiveData[i]->index, 10000001 + int(i));
+        EXPECT_NEAR(model.itemArchiveData[i]->x, items[i]->state.worldX, 1e-4);
+    }
+    EXPECT_FALSE(model.isEmptyScene);
+    model.SaveArchiveData(1, List(), 0, 10000060);
+    EXPECT_EQ(save.Store().GetString("map1.damaged"), cut);
+    // Nothing that decompresses, or Base64 damaged from its first character: nothing is read.
+    for (const char* bad : {"", "!!!!", "H4sI", "====", "AAAAAAAA"})
+        EXPECT_EQ(Compressor::UnCompressPrefix(bad), "") << bad;
+    EXPECT_EQ(Compressor::UnCompressPrefix(Compressor::Compress("[1,2,3]")), "[1,2,3]");
+}
+
+TEST_F(Archive, TheFingerprintFollowsWhatIsSavedButNotTheValuesThatRunOnByThemselves) {
+    FakeItem& a = Add(table, 10000001, 1, 1);
+    auto base = model.PackArchiveData(1, List(), 0, 10000001, true);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->place, ordered_json::parse(base->place).dump());  // the joined texts are compact JSON
+    a.state.floatValue = 1.0f;                                        // the bobbing phase moves every frame
+    EXPECT_EQ(model.PackArchiveData(1, List(), 0, 10000001, true)->fingerprint, base->fingerprint);
+    a.state.worldX = 2;  // a drop
+    EXPECT_NE(model.PackArchiveData(1, List(), 0, 10000001, true)->fingerprint, base->fingerprint);
+    a.state.worldX = 1;
+    a.record->createIndexs = {10000002};  // something made by it
+    EXPECT_NE(model.PackArchiveData(1, List(), 0, 10000001, true)->fingerprint, base->fingerprint);
+    a.record->createIndexs.clear();
+    EXPECT_NE(model.PackArchiveData(1, List(), 5, 10000001, true)->fingerprint, base->fingerprint);  // camera
+    Engine::LogCapture log;
+    a.alive = false;
+    EXPECT_FALSE(model.PackArchiveData(1, List(), 0, 10000001, true));
+    EXPECT_TRUE(log.Text().empty());
 }

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/data/AttributeName.h"
@@ -444,10 +445,6 @@ TEST_F(SceneTest, DamagedArchiveRecordsOpenWhatCanBeReadWithEveryItemInOnePlace)
     unknown[INDEX] = 20000100;
     unknown[ID] = 4242;  // no such catalogue id
     doc.push_back(unknown);
-    nlohmann::json modelless = dup;
-    modelless[INDEX] = 20000101;
-    modelless[ID] = 9008;  // its model is in no bundle: the load fails, the build goes on
-    doc.push_back(modelless);
     save.SetMapArchive(2, doc.dump());
 
     Engine::LogCapture log;
@@ -456,9 +453,6 @@ TEST_F(SceneTest, DamagedArchiveRecordsOpenWhatCanBeReadWithEveryItemInOnePlace)
     EXPECT_TRUE(log.Contains("9003物件的子节点丢失：20000777"));
     EXPECT_EQ(scene.LiveItems().size(), 7u);
     EXPECT_FALSE(scene.GetItem(20000100));
-    EXPECT_FALSE(scene.GetItem(20000101));
-    EXPECT_TRUE(log.Contains("model 'prefabs/model/nosuchmodel' could not be loaded"));
-    EXPECT_TRUE(log.Contains("不存在该模型 9008 NoSuchModel"));
     // 20000002 is linked from two items: exactly one holds it, and that is its parent.
     BaseItem* cup = scene.GetItem(20000002);
     int holders = 0;
@@ -489,3 +483,80 @@ TEST_F(SceneTest, ChosenBrushColourGoesToThePaintBoard) {
 }
 
 }  // namespace
+
+TEST_F(SceneTest, APlaceWhoseModelCannotLoadIsNotOpenedAndItsSaveStays) {
+    Build(2);
+    Leave();
+    auto& save = Game::Data::SaveManager::Instance();
+    auto doc = nlohmann::json::parse(save.GetMapArchive(2));
+    nlohmann::json modelless = doc[0];
+    modelless[Game::Data::AttributeName::INDEX] = 20000101;
+    modelless[Game::Data::AttributeName::ID] = 9008;  // its model is in no bundle
+    doc.push_back(modelless);
+    save.SetMapArchive(2, doc.dump());
+    const std::string stored = save.Store().GetString("map2");
+
+    Engine::LogCapture log;
+    scene.InitMap(Game::Data::MapData(2, 0.5f, 0.25f));
+    ASSERT_TRUE(FramesUntil([&] { return !scene.BuildFailure().empty(); }, 120));
+    EXPECT_TRUE(
+        log.Contains("place 2 cannot be built (the model 'prefabs/model/nosuchmodel' cannot be loaded)"));
+    EXPECT_FALSE(scene.isGameStart);
+    EXPECT_FALSE(scene.IsBuilding());
+    for (int i = 0; i < 30; ++i) Frame();  // the loads still running end without starting the place
+    EXPECT_FALSE(scene.isGameStart);
+    // Leaving it as the controller does saves nothing: the item without a model is still stored.
+    Leave();
+    EXPECT_EQ(save.Store().GetString("map2"), stored);
+}
+
+TEST_F(SceneTest, AChangeIsAutosavedWithinASecondAtMostOnceASecondAndNotWhileHeld) {
+    auto realtime = Engine::Time::realtimeSource;
+    Engine::Time::realtimeSource = nullptr;  // real time is frame time here
+    auto& save = Game::Data::SaveManager::Instance();
+    Build(2);
+    auto play = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            scene.AutoSave();
+        }
+    };
+    play(90);
+    EXPECT_FALSE(save.Store().HasKey("map2"));  // nothing changed since the build: nothing written
+
+    BaseItem* ball = ById(9003);
+    ASSERT_TRUE(ball);
+    const int index = ball->Index();
+    auto savedX = [&]() -> double {
+        std::string text = save.GetMapArchive(2);
+        if (text.empty()) return -1e9;
+        for (auto& r : nlohmann::json::parse(text))
+            if (r[Game::Data::AttributeName::INDEX] == index) return std::stod(r["2"].get<std::string>());
+        return -1e9;
+    };
+    // Held in a finger: not saved however long it is held.
+    scene.touchEvtDatas[0].selectItem = ball;
+    ball->SetPosition(3.5f, ball->GetNode()->Position().y);
+    play(120);
+    EXPECT_FALSE(save.Store().HasKey("map2"));
+    // Let go: saved in the first frame after, then not again until something changes.
+    scene.touchEvtDatas[0].selectItem.Reset();
+    play(1);
+    EXPECT_NEAR(savedX(), 3.5, 1e-3);
+    // Moved every frame for three seconds: at most one save a second, the last within a second.
+    int saves = 0;
+    std::string last = save.Store().GetString("map2");
+    for (int i = 0; i < 180; ++i) {
+        ball->SetPosition(4.0f + 0.01f * float(i), ball->GetNode()->Position().y);
+        play(1);
+        if (save.Store().GetString("map2") != last) {
+            ++saves;
+            last = save.Store().GetString("map2");
+        }
+    }
+    EXPECT_GE(saves, 2);
+    EXPECT_LE(saves, 3);
+    play(61);
+    EXPECT_NEAR(savedX(), 4.0 + 0.01 * 179, 1e-3);
+    Engine::Time::realtimeSource = realtime;
+}

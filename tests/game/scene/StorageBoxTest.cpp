@@ -181,3 +181,22 @@ TEST_F(StorageBoxTest, ItKeepsToTheRightScreenEdgeAndItsPanelAndColliderSwitch) 
     drawer.SetFloorColliderEnabled(true);
     EXPECT_TRUE(drawer.floorColl->Enabled());
 }
+
+TEST_F(StorageBoxTest, TheStackIsOrderedByHeightKeepingTheOrderOfEqualHeights) {
+    // Heights with many ties, in a scrambled child order; the order must be that of the stable
+    // bubble sort (swap only when the lower entry stands strictly higher).
+    std::vector<CharacterItem*> cs;
+    for (int i = 0; i < 40; ++i) cs.push_back(InDrawer(float((i * 7) % 5)));
+    drawer.InitStorageBoxItems();
+    std::vector<CharacterItem*> expected = cs;  // child order, then the reference sort on the heights
+    std::vector<float> heights;
+    for (int i = 0; i < 40; ++i) heights.push_back(float((i * 7) % 5));
+    for (int i = 0; i <= 38; ++i)
+        for (int j = 38; j >= i; --j)
+            if (heights[size_t(j)] > heights[size_t(j) + 1]) {
+                std::swap(heights[size_t(j)], heights[size_t(j) + 1]);
+                std::swap(expected[size_t(j)], expected[size_t(j) + 1]);
+            }
+    ASSERT_EQ(drawer.items.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(drawer.items[i].Get(), expected[i]) << i;
+}
