@@ -59,7 +59,8 @@ std::map<std::string, std::string> ValuesAt(double t) {
     std::map<std::string, std::string> v;
     v["sky"] = Num(EaseOutCubic(t / 0.25));
     v["hillY"] = Num(260 * (1 - EaseOutBack(t / 0.45)));
-    for (int k = 0; k < 3; ++k) v["house" + std::to_string(k + 1)] = Num(EaseOutBack((t - 0.3 - 0.12 * k) / 0.35));
+    for (int k = 0; k < 3; ++k)
+        v["house" + std::to_string(k + 1)] = Num(EaseOutBack((t - 0.3 - 0.12 * k) / 0.35));
     const double rise = EaseOutCubic((t - 0.55) / 0.75);
     v["sunY"] = Num(760 - 560 * rise);
     v["rays"] = Num(45 * t);
@@ -74,7 +75,8 @@ std::map<std::string, std::string> ValuesAt(double t) {
     return v;
 }
 
-std::string Fill(std::string text, const std::map<std::string, std::string>& values, const std::string& file) {
+std::string Fill(std::string text, const std::map<std::string, std::string>& values,
+                 const std::string& file) {
     size_t at = 0;
     while ((at = text.find("{{", at)) != std::string::npos) {
         size_t end = text.find("}}", at);
@@ -97,7 +99,8 @@ std::string AvError(int code) {
 /// One output file: encoder, muxer and the scaler from the rendered RGBA pictures.
 class Encoder {
 public:
-    Encoder(std::string path, int width, int height) : path_(std::move(path)), width_(width), height_(height) {
+    Encoder(std::string path, int width, int height)
+        : path_(std::move(path)), width_(width), height_(height) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
         if (!codec) throw Failure(path_, "this libavcodec has no MPEG-4 encoder");
         int rc = avformat_alloc_output_context2(&format_, nullptr, "mp4", path_.c_str());
@@ -117,7 +120,8 @@ public:
         context_->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
         context_->global_quality = FF_QP2LAMBDA * 3;
         if (format_->oformat->flags & AVFMT_GLOBALHEADER) context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if ((rc = avcodec_open2(context_, codec, nullptr)) < 0) throw Failure(path_, "encoder: " + AvError(rc));
+        if ((rc = avcodec_open2(context_, codec, nullptr)) < 0)
+            throw Failure(path_, "encoder: " + AvError(rc));
         avcodec_parameters_from_context(stream_->codecpar, context_);
         stream_->time_base = context_->time_base;
         stream_->avg_frame_rate = context_->framerate;
@@ -208,8 +212,8 @@ int Render(const std::string& templatePath, const std::string& outDir, const std
                           " -o " + ArtTool::Quote(stem + ".png") + " " + ArtTool::Quote(stem + ".svg");
         if (ArtTool::Run(cmd, output) != 0) throw Failure(templatePath, "rsvg-convert failed: " + output);
         int w = 0, h = 0, n = 0;
-        std::unique_ptr<unsigned char, void (*)(void*)> rgba(stbi_load((stem + ".png").c_str(), &w, &h, &n, 4),
-                                                             stbi_image_free);
+        std::unique_ptr<unsigned char, void (*)(void*)> rgba(
+            stbi_load((stem + ".png").c_str(), &w, &h, &n, 4), stbi_image_free);
         if (!rgba || w != SOURCE_W || h != SOURCE_H) throw Failure(stem + ".png", "not a 1280x720 picture");
         for (auto& e : encoders) e->Add(rgba.get(), i);
     }

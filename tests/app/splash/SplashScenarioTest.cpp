@@ -41,8 +41,8 @@ struct GameRun {
 };
 
 GameRun Play(const std::string& assets, const std::string& script, const std::string& extra = "") {
-    std::string scriptPath = TempPath("script.txt"), dump = TempPath("dump.json"), store = TempPath("store.db"),
-                log = TempPath("log.txt");
+    std::string scriptPath = TempPath("script.txt"), dump = TempPath("dump.json"),
+                store = TempPath("store.db"), log = TempPath("log.txt");
     std::ofstream(scriptPath) << script << "\ndump " << dump << "\n";
     std::string cmd = BIN + "/app/zorvotown --headless --fixed-dt 0.0166667 --seed 3 --assets " + assets +
                       " --store " + store + " --script " + scriptPath + " " + extra + " >" + log + " 2>&1";
@@ -105,10 +105,13 @@ TEST(SplashScenario, AMissingOrBrokenFileIsSkippedAndStartUpGoesOn) {
     struct Case {
         std::string name, assets, size, logLine;
     } cases[] = {
-        {"missing", TEST_ASSETS, "1280x720", "splash video not found, skipped: " + TEST_ASSETS + "/ZorvoH.mp4"},
+        {"missing", TEST_ASSETS, "1280x720",
+         "splash video not found, skipped: " + TEST_ASSETS + "/ZorvoH.mp4"},
         // The screen height picks the file: 500 pixels ask for the low one.
-        {"missing_low", TEST_ASSETS, "800x500", "splash video not found, skipped: " + TEST_ASSETS + "/ZorvoL.mp4"},
-        {"garbage", AssetsWithSplash("garbage", std::string(5000, 'x')), "1280x720", "splash video cannot be decoded"},
+        {"missing_low", TEST_ASSETS, "800x500",
+         "splash video not found, skipped: " + TEST_ASSETS + "/ZorvoL.mp4"},
+        {"garbage", AssetsWithSplash("garbage", std::string(5000, 'x')), "1280x720",
+         "splash video cannot be decoded"},
         // The file's index sits at its end: cut short, nothing in it can be found.
         {"truncated", AssetsWithSplash("truncated", real.substr(0, real.size() / 2)), "1280x720",
          "splash video cannot be decoded"},
