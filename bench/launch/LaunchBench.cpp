@@ -27,8 +27,8 @@ void Launch(benchmark::State& state, bool splash) {
     const fs::path work = fs::temp_directory_path() / ("zorvo_bench_launch_" + std::to_string(splash));
     fs::create_directories(work);
     std::ofstream(work / "script.txt") << "ready 30\ndump ready.json\nquit\n";
-    const std::string cmd = "cd '" + work.string() + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" + GAME +
-                            "' --headless --seed 1 --store store.db --script script.txt" +
+    const std::string cmd = "cd '" + work.string() + "' && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '" +
+                            GAME + "' --headless --seed 1 --store store.db --script script.txt" +
                             (splash ? "" : " --no-splash") + " > run.log 2>&1";
     double frames = 0, gameSeconds = 0;
     for (auto _ : state) {

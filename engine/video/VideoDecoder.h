@@ -11,8 +11,8 @@
 namespace Engine {
 
 struct VideoFrame {
-    double time = 0;            ///< presentation time in seconds from the start of the video
-    std::vector<uint8_t> rgb;   ///< width × height × 3 bytes, top row first
+    double time = 0;           ///< presentation time in seconds from the start of the video
+    std::vector<uint8_t> rgb;  ///< width × height × 3 bytes, top row first
 };
 
 class VideoDecoder {
