@@ -99,8 +99,7 @@ std::string AvError(int code) {
 /// One output file: encoder, muxer and the scaler from the rendered RGBA pictures.
 class Encoder {
 public:
-    Encoder(std::string path, int width, int height)
-        : path_(std::move(path)), width_(width), height_(height) {
+    Encoder(std::string path, int width, int height) : path_(std::move(path)) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
         if (!codec) throw Failure(path_, "this libavcodec has no MPEG-4 encoder");
         int rc = avformat_alloc_output_context2(&format_, nullptr, "mp4", path_.c_str());
@@ -179,7 +178,6 @@ private:
     }
 
     std::string path_;
-    int width_, height_;
     AVFormatContext* format_ = nullptr;
     AVStream* stream_ = nullptr;
     AVCodecContext* context_ = nullptr;
