@@ -1,5 +1,8 @@
 #include "engine/video/VideoDecoder.h"
 
+#include <algorithm>
+#include <cmath>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,6 +16,41 @@ std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return text;
+}
+/// One sample of a decoded sound frame as a float in -1..1.
+float SampleAt(const AVFrame* f, int channel, int index) {
+    const int channels = f->ch_layout.nb_channels;
+    switch (AVSampleFormat(f->format)) {
+        case AV_SAMPLE_FMT_S16:
+            return reinterpret_cast<const int16_t*>(f->data[0])[index * channels + channel] / 32768.0f;
+        case AV_SAMPLE_FMT_S16P:
+            return reinterpret_cast<const int16_t*>(f->data[channel])[index] / 32768.0f;
+        case AV_SAMPLE_FMT_FLT:
+            return reinterpret_cast<const float*>(f->data[0])[index * channels + channel];
+        case AV_SAMPLE_FMT_FLTP:
+            return reinterpret_cast<const float*>(f->data[channel])[index];
+        case AV_SAMPLE_FMT_S32:
+            return float(reinterpret_cast<const int32_t*>(f->data[0])[index * channels + channel] /
+                         2147483648.0);
+        case AV_SAMPLE_FMT_S32P:
+            return float(reinterpret_cast<const int32_t*>(f->data[channel])[index] / 2147483648.0);
+        default:
+            return 0;
+    }
+}
+
+bool SupportedSampleFormat(int format) {
+    switch (AVSampleFormat(format)) {
+        case AV_SAMPLE_FMT_S16:
+        case AV_SAMPLE_FMT_S16P:
+        case AV_SAMPLE_FMT_FLT:
+        case AV_SAMPLE_FMT_FLTP:
+        case AV_SAMPLE_FMT_S32:
+        case AV_SAMPLE_FMT_S32P:
+            return true;
+        default:
+            return false;
+    }
 }
 }  // namespace
 
@@ -99,6 +137,73 @@ double VideoDecoder::FrameDuration() const {
 }
 bool VideoDecoder::HasAudio() const {
     return impl_->hasAudio;
+}
+
+bool VideoDecoder::DecodeSound(const std::string& path, std::vector<int16_t>& samples, int& channels,
+                               int& sampleRate, std::string& error) {
+    samples.clear();
+    error.clear();
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        error = "cannot open";
+        return false;
+    }
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const AVCodec* decoder = nullptr;
+    int stream = -1;
+    bool ok = false;
+    if (avformat_find_stream_info(format, nullptr) >= 0)
+        stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (stream >= 0 && decoder && packet && frame) {
+        codec = avcodec_alloc_context3(decoder);
+        if (codec && avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0 &&
+            avcodec_open2(codec, decoder, nullptr) >= 0 && codec->sample_rate > 0 &&
+            codec->ch_layout.nb_channels > 0) {
+            sampleRate = codec->sample_rate;
+            channels = std::min(codec->ch_layout.nb_channels, 2);
+            ok = true;
+            bool ended = false;
+            while (ok && !ended) {
+                int rc = av_read_frame(format, packet);
+                if (rc < 0) {
+                    ended = true;
+                    avcodec_send_packet(codec, nullptr);
+                } else if (packet->stream_index != stream) {
+                    av_packet_unref(packet);
+                    continue;
+                } else {
+                    rc = avcodec_send_packet(codec, packet);
+                    av_packet_unref(packet);
+                    if (rc < 0 && rc != AVERROR(EAGAIN)) {
+                        error = "sound decoding failed: " + AvError(rc);
+                        ok = false;
+                    }
+                }
+                while (ok && (rc = avcodec_receive_frame(codec, frame)) == 0) {
+                    if (!SupportedSampleFormat(frame->format)) {
+                        error = "unsupported sound sample format";
+                        ok = false;
+                    }
+                    for (int i = 0; ok && i < frame->nb_samples; ++i)
+                        for (int c = 0; c < channels; ++c) {
+                            float v = std::clamp(SampleAt(frame, c, i), -1.0f, 1.0f);
+                            samples.push_back(int16_t(std::lround(v * 32767.0f)));
+                        }
+                    av_frame_unref(frame);
+                }
+            }
+        } else {
+            error = "cannot open the sound decoder";
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return ok && !samples.empty();
 }
 
 bool VideoDecoder::Next(VideoFrame& out, std::string& error) {

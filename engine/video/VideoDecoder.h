@@ -1,6 +1,6 @@
 // Reads the pictures of a video file in order, as tightly packed RGB rows from the top row down.
 // The container and codecs are whatever the system's libavformat and libavcodec read; sound streams
-// are left alone (the caller decides what to do with them).
+// are read apart, whole, by DecodeSound.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,11 @@ public:
     double FrameDuration() const;
     /// Whether the file holds a sound stream next to the pictures.
     bool HasAudio() const;
+
+    /// Decodes the whole first sound stream of a file into interleaved 16-bit samples (mono, or the
+    /// first two channels). False when the file has no sound (error empty) or on a fault (error set).
+    static bool DecodeSound(const std::string& path, std::vector<int16_t>& samples, int& channels,
+                            int& sampleRate, std::string& error);
 
     /// Decodes the next picture. False at the end of the stream (error empty) or on a fault (error
     /// holds the reason).

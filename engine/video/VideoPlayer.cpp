@@ -1,10 +1,14 @@
 #include "engine/video/VideoPlayer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -23,6 +27,8 @@ struct Playback {
     std::shared_ptr<Texture> picture;
     std::function<void()> onEnded;
     World* world = nullptr;
+    Node* soundNode = nullptr;  // holds the source playing the video's sound track, if it has one
+    AudioSource* sound = nullptr;
     bool waitForPictures = false;
     bool started = false;
     double clock = 0;
@@ -40,6 +46,10 @@ void Detach(Playback& p) {
         p.world->RemoveStageHook(p.shutdownHook);
     }
     Renderer::Get().RemoveInterfacePass(p.pass);
+    if (p.sound) p.sound->Stop();
+    if (p.world && p.soundNode) p.world->Destroy(p.soundNode);
+    p.sound = nullptr;
+    p.soundNode = nullptr;
     g_lastShown = p.shown;
 }
 
@@ -60,6 +70,7 @@ bool TappedThisFrame() {
 void Tick(Playback& p) {
     // The first frame shows the first picture; from then on the clock runs with the frame time.
     if (p.started) p.clock += double(Time::deltaTime);
+    if (!p.started && p.sound) p.sound->Play();
     p.started = true;
     if (TappedThisFrame()) {
         Log::Info("splash video cancelled by a tap");
@@ -80,6 +91,23 @@ void Tick(Playback& p) {
     } else if (p.clock >= p.lastPictureTime + p.stream->FrameDuration() - 1e-6) {
         Finish(true);
     }
+}
+
+/// Decodes the sound track whole (a splash is a few seconds) into a clip for the engine's mixer; it
+/// starts with the first picture, on the same clock. A track that cannot be read leaves the video mute.
+void AttachSound(Playback& p) {
+    std::vector<int16_t> samples;
+    int channels = 0, rate = 0;
+    std::string error;
+    if (!VideoDecoder::DecodeSound(p.path, samples, channels, rate, error)) {
+        if (!error.empty()) Log::Warning("splash video plays without sound, " + error + ": " + p.path);
+        return;
+    }
+    auto clip = AudioClip::FromSamples("splash", channels, rate, std::move(samples));
+    if (!clip) return;
+    p.soundNode = p.world->CreateNode("SplashVideoSound");
+    p.sound = p.soundNode->AddComponent<AudioSource>();
+    p.sound->SetClip(std::move(clip));
 }
 
 void Draw(const Playback& p, ScreenPainter& painter) {
@@ -118,6 +146,7 @@ bool VideoPlayer::PlayFullScreen(const std::string& path, std::function<void()> 
             p->waitForPictures = app->FixedFrameTime();
             p->picture = Texture::CreateWritable(decoder->Width(), decoder->Height(), TextureFormat::RGB8,
                                                  Color32{255, 255, 255, 255}, "splash");
+            if (decoder->HasAudio()) AttachSound(*p);
             p->stream = std::make_unique<VideoStream>(std::move(decoder));
             std::weak_ptr<Playback> weak = p;
             p->updateHook = p->world->AddStageHook(FrameStage::UpdateBegin, [weak] {

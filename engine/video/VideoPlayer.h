@@ -1,7 +1,8 @@
 // Full-screen video playback over the running frames: a white screen with the video scaled to fill
 // it keeping its aspect ratio (what overflows is cut off), above everything else. The video's clock
 // is the frame clock, so a run with a fixed frame time shows the same pictures in the same frames.
-// A tap (any touch or mouse press) cancels it. Sound streams in the file are not played.
+// A tap (any touch or mouse press) cancels it. A sound track plays through the engine's mixer from
+// the first picture on.
 #pragma once
 
 #include <functional>

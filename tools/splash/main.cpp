@@ -2,7 +2,8 @@
 //
 // Renders the splash video: the SVG template's {{keys}} are filled for every picture of a short
 // animation (the sun rising over the houses), each picture is rasterised by rsvg-convert into
-// WORK_DIR, and the pictures are encoded (MPEG-4 part 2 in an MP4 file) at three sizes:
+// WORK_DIR, and the pictures are encoded (MPEG-4 part 2 in an MP4 file, with a short AAC sound track
+// of chimes made here) at three sizes:
 // OUT_DIR/ZorvoH.mp4 1280x720, ZorvoM.mp4 960x540 and ZorvoL.mp4 640x360. The output is bit-exact
 // for the same template, so rebuilding changes nothing.
 #include <algorithm>
@@ -75,6 +76,35 @@ std::map<std::string, std::string> ValuesAt(double t) {
     return v;
 }
 
+constexpr int SAMPLE_RATE = 44100;
+constexpr double PI = 3.14159265358979323846;
+
+/// The sound track, in step with the pictures: a soft pop as each house comes up, then a rising
+/// four-note chime when the sun smiles. Mono, -1..1.
+std::vector<float> SoundTrack() {
+    std::vector<float> out(size_t(DURATION * SAMPLE_RATE), 0.0f);
+    auto note = [&](double start, double hz, double decay, double gain) {
+        for (size_t i = size_t(start * SAMPLE_RATE); i < out.size(); ++i) {
+            const double t = double(i) / SAMPLE_RATE - start;
+            const double attack = std::min(1.0, t / 0.008);  // no click at the start
+            const double env = attack * std::exp(-t / decay);
+            if (env < 1e-4 && t > 0.01) break;
+            out[i] += float(gain * env * (std::sin(2 * PI * hz * t) + 0.3 * std::sin(4 * PI * hz * t)));
+        }
+    };
+    const double pops[] = {523.25, 659.25, 783.99};  // C5 E5 G5
+    for (int k = 0; k < 3; ++k) note(0.32 + 0.12 * k, pops[k], 0.06, 0.22);
+    const double chime[] = {1046.5, 1318.5, 1568.0, 2093.0};  // C6 E6 G6 C7
+    for (int k = 0; k < 4; ++k) note(1.1 + 0.08 * k, chime[k], 0.35, 0.12);
+    // Fade the last tenth of a second so the track ends in silence with the last picture.
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double left = DURATION - double(i) / SAMPLE_RATE;
+        if (left < 0.1) out[i] *= float(left / 0.1);
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    }
+    return out;
+}
+
 std::string Fill(std::string text, const std::map<std::string, std::string>& values,
                  const std::string& file) {
     size_t at = 0;
@@ -99,7 +129,8 @@ std::string AvError(int code) {
 /// One output file: encoder, muxer and the scaler from the rendered RGBA pictures.
 class Encoder {
 public:
-    Encoder(std::string path, int width, int height) : path_(std::move(path)) {
+    Encoder(std::string path, int width, int height, const std::vector<float>& sound)
+        : path_(std::move(path)), sound_(sound) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
         if (!codec) throw Failure(path_, "this libavcodec has no MPEG-4 encoder");
         int rc = avformat_alloc_output_context2(&format_, nullptr, "mp4", path_.c_str());
@@ -124,6 +155,7 @@ public:
         avcodec_parameters_from_context(stream_->codecpar, context_);
         stream_->time_base = context_->time_base;
         stream_->avg_frame_rate = context_->framerate;
+        OpenSound();
         if ((rc = avio_open(&format_->pb, path_.c_str(), AVIO_FLAG_WRITE)) < 0)
             throw Failure(path_, "cannot write: " + AvError(rc));
         AVDictionary* options = nullptr;
@@ -137,6 +169,8 @@ public:
         frame_->width = width;
         frame_->height = height;
         if (av_frame_get_buffer(frame_, 0) < 0) throw Failure(path_, "out of memory");
+        soundFrame_ = av_frame_alloc();
+        if (!soundFrame_) throw Failure(path_, "out of memory");
         scaler_ = sws_getContext(SOURCE_W, SOURCE_H, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P,
                                  SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
         if (!scaler_) throw Failure(path_, "no scaler");
@@ -144,6 +178,8 @@ public:
     ~Encoder() {
         sws_freeContext(scaler_);
         av_frame_free(&frame_);
+        av_frame_free(&soundFrame_);
+        avcodec_free_context(&soundContext_);
         av_packet_free(&packet_);
         avcodec_free_context(&context_);
         if (format_ && format_->pb) avio_closep(&format_->pb);
@@ -156,21 +192,64 @@ public:
         int srcStride[4] = {SOURCE_W * 4, 0, 0, 0};
         sws_scale(scaler_, src, srcStride, 0, SOURCE_H, frame_->data, frame_->linesize);
         frame_->pts = index;
-        Send(frame_);
+        Send(context_, stream_, frame_);
+        SendSoundUntil(size_t((index + 1) * SAMPLE_RATE / FPS), false);
     }
     void Finish() {
-        Send(nullptr);
+        Send(context_, stream_, nullptr);
+        SendSoundUntil(sound_.size(), true);
+        Send(soundContext_, soundStream_, nullptr);
         int rc = av_write_trailer(format_);
         if (rc < 0) throw Failure(path_, "trailer: " + AvError(rc));
     }
 
 private:
-    void Send(AVFrame* frame) {
-        int rc = avcodec_send_frame(context_, frame);
+    void OpenSound() {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec) throw Failure(path_, "this libavcodec has no AAC encoder");
+        soundStream_ = avformat_new_stream(format_, nullptr);
+        soundContext_ = avcodec_alloc_context3(codec);
+        if (!soundStream_ || !soundContext_) throw Failure(path_, "out of memory");
+        soundContext_->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        soundContext_->sample_rate = SAMPLE_RATE;
+        av_channel_layout_default(&soundContext_->ch_layout, 1);
+        soundContext_->bit_rate = 96000;
+        soundContext_->time_base = AVRational{1, SAMPLE_RATE};
+        soundContext_->flags |= AV_CODEC_FLAG_BITEXACT;
+        if (format_->oformat->flags & AVFMT_GLOBALHEADER) soundContext_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int rc = avcodec_open2(soundContext_, codec, nullptr);
+        if (rc < 0) throw Failure(path_, "sound encoder: " + AvError(rc));
+        avcodec_parameters_from_context(soundStream_->codecpar, soundContext_);
+        soundStream_->time_base = soundContext_->time_base;
+    }
+
+    /// Encodes the track's samples up to end in whole encoder frames (the last one padded with
+    /// silence when last is set).
+    void SendSoundUntil(size_t end, bool last) {
+        const size_t frameSize = size_t(soundContext_->frame_size > 0 ? soundContext_->frame_size : 1024);
+        end = std::min(end, sound_.size());
+        while (soundPos_ < end && (soundPos_ + frameSize <= end || last)) {
+            av_frame_unref(soundFrame_);
+            soundFrame_->format = AV_SAMPLE_FMT_FLTP;
+            soundFrame_->sample_rate = SAMPLE_RATE;
+            av_channel_layout_default(&soundFrame_->ch_layout, 1);
+            soundFrame_->nb_samples = int(frameSize);
+            if (av_frame_get_buffer(soundFrame_, 0) < 0) throw Failure(path_, "out of memory");
+            float* dst = reinterpret_cast<float*>(soundFrame_->data[0]);
+            for (size_t i = 0; i < frameSize; ++i)
+                dst[i] = soundPos_ + i < sound_.size() ? sound_[soundPos_ + i] : 0.0f;
+            soundFrame_->pts = int64_t(soundPos_);
+            soundPos_ += frameSize;
+            Send(soundContext_, soundStream_, soundFrame_);
+        }
+    }
+
+    void Send(AVCodecContext* context, AVStream* stream, AVFrame* frame) {
+        int rc = avcodec_send_frame(context, frame);
         if (rc < 0) throw Failure(path_, "encoding: " + AvError(rc));
-        while ((rc = avcodec_receive_packet(context_, packet_)) == 0) {
-            av_packet_rescale_ts(packet_, context_->time_base, stream_->time_base);
-            packet_->stream_index = stream_->index;
+        while ((rc = avcodec_receive_packet(context, packet_)) == 0) {
+            av_packet_rescale_ts(packet_, context->time_base, stream->time_base);
+            packet_->stream_index = stream->index;
             rc = av_interleaved_write_frame(format_, packet_);
             if (rc < 0) throw Failure(path_, "writing: " + AvError(rc));
         }
@@ -178,6 +257,11 @@ private:
     }
 
     std::string path_;
+    const std::vector<float>& sound_;
+    size_t soundPos_ = 0;
+    AVStream* soundStream_ = nullptr;
+    AVCodecContext* soundContext_ = nullptr;
+    AVFrame* soundFrame_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVStream* stream_ = nullptr;
     AVCodecContext* context_ = nullptr;
@@ -198,9 +282,10 @@ int Render(const std::string& templatePath, const std::string& outDir, const std
         int w, h;
     };
     const Size sizes[] = {{"ZorvoH.mp4", 1280, 720}, {"ZorvoM.mp4", 960, 540}, {"ZorvoL.mp4", 640, 360}};
+    const std::vector<float> sound = SoundTrack();
     std::vector<std::unique_ptr<Encoder>> encoders;
     for (const Size& s : sizes)
-        encoders.push_back(std::make_unique<Encoder>(outDir + "/" + s.name + ".part.mp4", s.w, s.h));
+        encoders.push_back(std::make_unique<Encoder>(outDir + "/" + s.name + ".part.mp4", s.w, s.h, sound));
     const int pictures = int(std::lround(DURATION * FPS));
     for (int i = 0; i < pictures; ++i) {
         const std::string stem = workDir + "/splash_" + std::to_string(i);
