@@ -29,6 +29,7 @@ const char* CommandLine::Usage() {
            "                      real time then advances by it too)\n"
            "  --seed N            random seed\n"
            "  --frames N          quit after N frames\n"
+           "  --no-splash         start without the splash video\n"
            "  --script FILE       play a scenario and quit at its end\n"
            "  --dump-catalogue    print the parsed catalogue as JSON and quit\n"
            "  --dump-store        print every saved key as JSON and quit\n";
@@ -49,6 +50,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         std::string v;
         if (a == "--headless") {
             c.headless = true;
+        } else if (a == "--no-splash") {
+            c.noSplash = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
         } else if (a == "--dump-catalogue") {

@@ -25,7 +25,8 @@ struct CommandLine {
     std::string storePath;  ///< empty: the user's data folder
     bool dumpCatalogue = false;
     bool dumpStore = false;
-    int place = 0;  ///< 1..6: open that place straight after start-up (0: the normal start screen)
+    int place = 0;          ///< 1..6: open that place straight after start-up (0: the normal start screen)
+    bool noSplash = false;  ///< skip the splash video (scripted runs that do not look at it)
     bool help = false;
 
     /// Parses argv; on a malformed command line returns nothing and sets error.

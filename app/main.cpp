@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
     Game::Core::ClientConfig::ROOT_PATH =
         cmd->assetsDir.empty() ? platform.ExecutableFolder() + "assets/" : cmd->assetsDir + "/";
     if (cmd->seed) Engine::Random::Seed(*cmd->seed);
+    Game::Core::Launch::splashEnabled = !cmd->noSplash;
     Game::Data::SaveManager::storePath = cmd->storePath;
     // The game's own diagnostics are silent in a shipped run; ZORVO_SHOW_LOG=1 lets them through.
     if (const char* show = std::getenv("ZORVO_SHOW_LOG")) Game::Core::ClientConfig::showLog = show[0] == '1';

@@ -5,6 +5,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev libstb-dev nlohmann-json3-dev zlib1g-dev libsqlite3-dev libcurl4-openssl-dev
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev
   fonts-wqy-microhei librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev python3

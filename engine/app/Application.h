@@ -46,6 +46,8 @@ public:
 
     World& GetWorld() { return world_; }
     Platform& GetPlatformRef() { return platform_; }
+    /// Whether every frame lasts the fixed step (deterministic runs).
+    bool FixedFrameTime() const { return options_.fixedDt > 0; }
     static Application* Current();
 
 private:

@@ -1,5 +1,5 @@
 // The one interface between the engine and the operating system: window and drawing surface, input
-// events, clocks, device language and local time, folders, splash video, URL opening.
+// events, clocks, device language and local time, folders, URL opening.
 // Backends: SdlPlatform (desktop window, or headless on the offscreen video driver).
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/CrashReporter.h"
 #include "engine/platform/Platform.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/ui/Font.h"
 #include "game/core/ClientConfig.h"
 #include "game/core/Launch.h"
@@ -34,6 +35,8 @@ Client::Client() {
 Client::~Client() {
     if (instance == this) instance = nullptr;
     if (Current() == this) SetCurrent(nullptr);
+    // A splash still playing must not finish the start-up of a client that is gone.
+    if (splashPlaying) Engine::VideoPlayer::Stop();
 }
 
 void Client::Start() {
@@ -42,8 +45,15 @@ void Client::Start() {
     std::locale::global(std::locale::classic());
     // 2. Sleep timeout; the application paces frames to 60 per second.
     if (Engine::Platform* p = Engine::GetPlatform()) p->SetSleepTimeout(300);
-    // 3. Splash video.
-    Launch::PlaySplash();
+    // 3. Splash video; the rest of the start-up follows in the frame it ends.
+    splashPlaying = true;
+    Launch::PlaySplash([this] {
+        splashPlaying = false;
+        StartAfterSplash();
+    });
+}
+
+void Client::StartAfterSplash() {
     // 4. Local crash reports.
     Engine::CrashReporter::Start(ZORVO_CRASH_APP_ID);
     // 5. Managers, in their order.

@@ -44,6 +44,8 @@ public:
     void OnApplicationFocus(bool focused) override;
 
 private:
+    /// Steps 4 on: crash reports, managers, texts, then the asynchronous chain.
+    void StartAfterSplash();
     void CreateManagers();
     void OnABManagerInit(BaseEvent& evt);
     void OnParseConfig(BaseEvent& evt);
@@ -53,6 +55,7 @@ private:
     LoaderList loaders;
     std::unique_ptr<IClientController> sceneClr;
     bool startupComplete = false;
+    bool splashPlaying = false;
 };
 
 }  // namespace Game::Core

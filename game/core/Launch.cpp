@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "engine/platform/Platform.h"
-#include "engine/platform/VideoPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace Game::Core {
 
@@ -23,18 +24,23 @@ std::string Launch::SplashFileFor(int screenHeight) {
     return "ZorvoM.mp4";
 }
 
-void Launch::PlaySplash() {
+void Launch::PlaySplash(std::function<void()> then) {
+    if (!splashEnabled) {
+        Engine::Log::Info("splash video switched off, skipped");
+        if (then) then();
+        return;
+    }
     Engine::Platform* p = Engine::GetPlatform();
     int h = p ? p->ScreenHeight() : 720;
-    Engine::VideoPlayer::PlayFullScreen(ClientConfig::GetPath(SplashFileFor(h)));
+    Engine::VideoPlayer::PlayFullScreen(ClientConfig::GetPath(SplashFileFor(h)), std::move(then));
 }
 
-void Launch::Run() {
+void Launch::Run(std::function<void()> then) {
     if (Engine::Platform* p = Engine::GetPlatform()) {
         if (auto fit = FitResolution(p->ScreenWidth(), p->ScreenHeight(), ClientConfig::PLATFORM))
             p->SetResolution(fit->first, fit->second, true);
     }
-    PlaySplash();
+    PlaySplash(std::move(then));
 }
 
 }  // namespace Game::Core
