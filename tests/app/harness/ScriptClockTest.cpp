@@ -8,7 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/platform/SdlPlatform.h"
 #include "game/items/TestPlace.h"
-#include "game/scene/TouchEventData.h"
+#include "game/items/TouchEventData.h"
 
 using Game::Items::BaseItem;
 
