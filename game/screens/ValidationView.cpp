@@ -147,15 +147,17 @@ void ValidationView::ValidateAge(int year) {
 }
 
 Engine::Co ValidationView::ResultRoutine(ValidationView* self, bool accepted) {
+    // The gate may go meanwhile (a switch of screens): the routine then ends at its next step.
     std::weak_ptr<void> life = self->AliveToken();
+    auto gone = [self, &life] { return life.expired() || !self->prefab; };
     if (accepted) {
         {
             auto pause = Engine::WaitSeconds{ACCEPTED_PAUSE};
             co_await pause;
         }
-        if (life.expired()) co_return;
+        if (gone()) co_return;
         if (self->validationType == TYPE_PROMOTION) self->OpenPromotion();
-        if (life.expired()) co_return;
+        if (gone()) co_return;
         self->CloseGate();
     } else {
         // Sideways, out and back twice: a triangle wave of period 2 in the timer.
@@ -164,7 +166,7 @@ Engine::Co ValidationView::ResultRoutine(ValidationView* self, bool accepted) {
         float timer = 0;
         while (true) {
             co_await Engine::EndOfFrame{};
-            if (life.expired()) co_return;
+            if (gone()) co_return;
             timer += SHAKE_SPEED * Engine::Time::deltaTime;
             if (timer >= SHAKE_END) {
                 SetAnchoredX(picture.Get(), x0);
@@ -176,10 +178,10 @@ Engine::Co ValidationView::ResultRoutine(ValidationView* self, bool accepted) {
             auto pause = Engine::WaitSeconds{REFUSED_PAUSE};
             co_await pause;
         }
-        if (life.expired()) co_return;
+        if (gone()) co_return;
         self->CloseGate();
     }
-    if (life.expired()) co_return;
+    if (gone()) co_return;
     self->ResetPad();
 }
 
