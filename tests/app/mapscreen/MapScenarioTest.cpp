@@ -116,3 +116,30 @@ TEST(MapScenario, APlaceFromTheMapIsKeptByAnEarlyReleaseAndErasedByAFullHold) {
     for (const auto& f : {map, place, back, switched}) std::remove(f.c_str());
     std::remove(STORE.c_str());
 }
+
+TEST(MapScenario, TheTownMapMovesOnItsOwn) {
+    // The town's own map: cars, clouds, townsfolk, the cat and the sun or moon move with nobody
+    // touching; two pictures three seconds apart differ, and the same run again gives the same ones.
+    const std::string store = TempPath("moving.db");
+    std::string shots[4];
+    for (int i = 0; i < 4; ++i) shots[i] = TempPath("map" + std::to_string(i) + ".png");
+    for (int run = 0; run < 2; ++run) {
+        std::remove(store.c_str());
+        const std::string script = std::string(TO_MAP) + "screenshot " + shots[2 * run] +
+                                   "\nwait 3\nscreenshot " + shots[2 * run + 1] + "\nquit\n";
+        const std::string path = TempPath("moving.txt");
+        std::ofstream(path) << script;
+        ASSERT_EQ(0, std::system((BIN + "/app/zorvotown --headless --fixed-dt 0.0166667 --seed 7 --assets " +
+                                  BIN + "/app/assets --store " + store + " --script " + path + " 2>/dev/null")
+                                     .c_str()));
+        std::remove(path.c_str());
+    }
+    const std::string first = Read(shots[0]), later = Read(shots[1]);
+    ASSERT_GT(first.size(), 1000u);
+    ASSERT_GT(later.size(), 1000u);
+    EXPECT_NE(first, later);
+    EXPECT_EQ(first, Read(shots[2])) << "the seed and the fixed frame time make the same town";
+    EXPECT_EQ(later, Read(shots[3]));
+    for (const auto& s : shots) std::remove(s.c_str());
+    std::remove(store.c_str());
+}
