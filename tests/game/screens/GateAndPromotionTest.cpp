@@ -303,7 +303,8 @@ struct FakeWeb {
         const std::vector<uint8_t>& Bytes() const override { return bytes; }
     };
     std::vector<std::shared_ptr<Request>> requests;
-    FakeWeb() {
+    // Called once the screen exists: the first promotion screen installs the engine's web client.
+    void Install() {
         WWWImage::SetRequester([this](const std::string& url) {
             auto r = std::make_shared<Request>();
             r->url = url;
@@ -342,6 +343,7 @@ struct Promo : Screen {
     explicit Promo(const std::string& list, std::vector<std::string> installed = {}) {
         Game::Data::SceneModel::Instance().promoTxt = list;
         PromoView::installedAppsSource = [installed] { return installed; };
+        web.Install();
         Show(promo, "promoview");
     }
     ~Promo() {
