@@ -11,14 +11,17 @@
 #include "engine/app/Application.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateSource.h"
+#include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiTestUtil.h"
+#include "game/mapscreen/MapEditor.h"
 #include "game/mapscreen/MapViewAmbience.h"
 #include "game/mapscreen/MapViewCars.h"
 
@@ -274,4 +277,30 @@ TEST(MapAmbience, WithoutTheirNodesTheBehavioursRunAndChangeNothing) {
     EXPECT_TRUE(manager->topCars.empty() && manager->bottomCars.empty());
     EXPECT_EQ(cars->ChildCount(), 0u);
     EXPECT_GE(cat->blinkTimer, -10.0f);
+}
+
+TEST(MapAmbience, TheEditorAidMovesTheCameraWithTheFirstArrowKeyHeld) {
+    Town town(1);
+    Node* camNode = town.world.CreateNode("Main Camera");
+    camNode->AddComponent<Camera>();
+    town.world.CreateNode("Editor")->AddComponent<MapEditor>();
+    town.Frames(1);
+    struct Case {
+        std::vector<Key> held;
+        Vec3 move;
+    } cases[] = {{{}, {0, 0, 0}},
+                 {{Key::Left}, {-2, 0, 0}},
+                 {{Key::Down}, {0, -2, 0}},
+                 {{Key::Right, Key::Up}, {2, 0, 0}},
+                 {{Key::Up, Key::Down}, {0, 2, 0}}};
+    for (const auto& c : cases) {
+        Input::Reset();
+        for (Key k : c.held) Input::SetKey(k, true);
+        const Vec3 before = camNode->Position();
+        town.Frames(60);
+        const Vec3 moved = camNode->Position() - before;
+        EXPECT_NEAR(moved.x, c.move.x, 1e-3);
+        EXPECT_NEAR(moved.y, c.move.y, 1e-3);
+    }
+    Input::Reset();
 }
