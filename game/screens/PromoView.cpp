@@ -16,6 +16,7 @@
 #include "game/data/SceneModel.h"
 #include "game/screens/SceneController.h"
 #include "game/screens/UIEventSystem.h"
+#include "game/screens/WebPicture.h"
 
 namespace Game::Screens {
 
@@ -35,13 +36,14 @@ public:
     explicit HttpPictureRequest(std::shared_ptr<Engine::HttpRequest> r) : request(std::move(r)) {}
     bool IsDone() const override { return request->IsDone(); }
     bool HasError() const override {
-        if (!request->Succeeded()) {
-            if (!reported)
-                Trace::LogWarning("promotion: picture " + request->Url() + ": " + request->Error());
-            reported = true;
-            return true;
-        }
-        return false;
+        std::string why;
+        if (!request->Succeeded())
+            why = request->Error();
+        else if (WebPicture::Fits(request->Body().data(), request->Body().size(), why))
+            return false;
+        if (!reported) Trace::LogWarning("promotion: picture " + request->Url() + ": " + why);
+        reported = true;
+        return true;
     }
     const std::vector<uint8_t>& Bytes() const override { return request->Body(); }
 

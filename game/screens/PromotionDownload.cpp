@@ -13,6 +13,7 @@
 #include "game/core/IClient.h"
 #include "game/data/NumberText.h"
 #include "game/data/SceneModel.h"
+#include "game/screens/WebPicture.h"
 
 namespace Game::Screens {
 
@@ -166,6 +167,10 @@ Engine::Co PromotionDownload::Run(Target target, Settings settings) {
     Data::SceneModel::Instance().promoTxt = listRequest->Text();
     listRequest.reset();
     const auto& bytes = iconRequest->Body();
+    if (!WebPicture::Fits(bytes.data(), bytes.size(), error)) {
+        Trace::LogWarning("promotion: picture " + index->icon + ": " + error);
+        co_return;
+    }
     auto texture = Engine::Texture::Decode(bytes.data(), bytes.size(), index->icon, false, &error, true);
     iconRequest.reset();
     if (!texture) {

@@ -26,6 +26,7 @@
 #include "game/data/SceneModel.h"
 #include "game/screens/PromoView.h"
 #include "game/screens/ValidationView.h"
+#include "game/screens/WebPicture.h"
 
 using namespace Engine;
 using Game::Components::WebRequest;
@@ -491,4 +492,39 @@ TEST(Promo, OnlyWebAddressesAreOpenedAndAHeadlessRunLogsThem) {
     EXPECT_TRUE(log.Contains("promotion: would open https://example.org/app"));
     EXPECT_TRUE(log.Contains("not opened"));
     EXPECT_FALSE(log.Contains("would open file:"));
+}
+
+TEST(Promo, APictureClaimingAHugeSizeIsRefusedBeforeDecoding) {
+    using Game::Screens::WebPicture;
+    std::string why;
+    std::vector<uint8_t> small = FakeWeb::Png(64, 40), wide = FakeWeb::Png(3000, 2);
+    EXPECT_TRUE(WebPicture::Fits(small.data(), small.size(), why));
+    EXPECT_FALSE(WebPicture::Fits(wide.data(), wide.size(), why));
+    EXPECT_NE(why.find("3000x2"), std::string::npos) << why;
+    // A PNG header naming 100000 x 100000 pixels (a bomb of a few bytes).
+    std::vector<uint8_t> bomb = small;
+    for (int i : {16, 20}) {
+        bomb[size_t(i)] = 0, bomb[size_t(i) + 1] = 0x01, bomb[size_t(i) + 2] = 0x86,
+        bomb[size_t(i) + 3] = 0xA0;
+    }
+    EXPECT_FALSE(WebPicture::Fits(bomb.data(), bomb.size(), why));
+    // A JPEG's frame header after another segment: 60000 high, 80 wide; and one of 80 x 60.
+    auto jpeg = [](uint16_t h, uint16_t w) {
+        return std::vector<uint8_t>{0xFF,       0xD8,
+                                    0xFF,       0xE0,
+                                    0x00,       0x04,
+                                    0x00,       0x00,
+                                    0xFF,       0xC0,
+                                    0x00,       0x11,
+                                    0x08,       uint8_t(h >> 8),
+                                    uint8_t(h), uint8_t(w >> 8),
+                                    uint8_t(w), 0x03};
+    };
+    auto tall = jpeg(60000, 80), fine = jpeg(60, 80);
+    EXPECT_FALSE(WebPicture::Fits(tall.data(), tall.size(), why));
+    EXPECT_TRUE(WebPicture::Fits(fine.data(), fine.size(), why));
+    // Anything else is the decoder's to refuse.
+    const uint8_t text[] = "not a picture";
+    EXPECT_TRUE(WebPicture::Fits(text, sizeof text, why));
+    EXPECT_TRUE(WebPicture::Fits(nullptr, 0, why));
 }
