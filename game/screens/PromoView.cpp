@@ -89,9 +89,6 @@ void SetTextOf(Engine::Node* row, const char* child, const std::string& s) {
 }  // namespace
 
 void InstallWebPictureRequests() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     Components::WWWImage::SetRequester([](const std::string& url) -> std::shared_ptr<Components::WebRequest> {
         Engine::HttpOptions o;
         o.timeoutSeconds = PICTURE_TIMEOUT;

@@ -96,7 +96,7 @@ private:
 };
 
 /// The web-picture loader's requests, made by the engine's web client with the limits the
-/// promotion list's pictures get. Installed once by the first promotion screen.
+/// promotion list's pictures get. Installed by every promotion screen that is made.
 void InstallWebPictureRequests();
 
 }  // namespace Game::Screens

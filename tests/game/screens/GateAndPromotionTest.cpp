@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/app/Application.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/TemplateSource.h"
@@ -304,8 +306,9 @@ struct FakeWeb {
         const std::vector<uint8_t>& Bytes() const override { return bytes; }
     };
     std::vector<std::shared_ptr<Request>> requests;
-    // Called once the screen exists: the first promotion screen installs the engine's web client.
+    // Called once the screen exists: a promotion screen installs the engine's web client.
     void Install() {
+        installed = true;
         WWWImage::SetRequester([this](const std::string& url) {
             auto r = std::make_shared<Request>();
             r->url = url;
@@ -313,7 +316,10 @@ struct FakeWeb {
             return r;
         });
     }
-    ~FakeWeb() { WWWImage::SetRequester(nullptr); }
+    ~FakeWeb() {
+        if (installed) Game::Screens::InstallWebPictureRequests();
+    }
+    bool installed = false;
     size_t Waiting() const {
         return size_t(
             std::count_if(requests.begin(), requests.end(), [](const auto& r) { return !r->done; }));
@@ -341,10 +347,11 @@ const char* THREE_APPS = R"([
 struct Promo : Screen {
     FakeWeb web;
     RecordingPromo promo;
-    explicit Promo(const std::string& list, std::vector<std::string> installed = {}) {
+    /// realWeb: the pictures are asked of the engine's web client, as in the game.
+    explicit Promo(const std::string& list, std::vector<std::string> installed = {}, bool realWeb = false) {
         Game::Data::SceneModel::Instance().promoTxt = list;
         PromoView::installedAppsSource = [installed] { return installed; };
-        web.Install();
+        if (!realWeb) web.Install();
         Show(promo, "promoview");
     }
     ~Promo() {
@@ -527,4 +534,22 @@ TEST(Promo, APictureClaimingAHugeSizeIsRefusedBeforeDecoding) {
     const uint8_t text[] = "not a picture";
     EXPECT_TRUE(WebPicture::Fits(text, sizeof text, why));
     EXPECT_TRUE(WebPicture::Fits(nullptr, 0, why));
+}
+
+TEST(Promo, PicturesFromAnAddressThatAnswersNothingLeaveTheRowsAndTheFramesGoingOn) {
+    // Nothing listens on port 1; the other addresses are no web addresses at all.
+    Promo p(R"([{"title": "a", "icon": "http://127.0.0.1:1/a.png"}, {"title": "b", "icon": "ftp://x/b.png"},
+                {"title": "c", "icon": "http://127.0.0.1:1/c.png"}, {"title": "d", "icon": ""}])",
+            {}, true);
+    for (int i = 0; i < 500 && !p.promo.iconLoaders.empty(); ++i) {
+        p.Frames(1);
+        ::usleep(10000);
+    }
+    EXPECT_TRUE(p.promo.iconLoaders.empty());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(p.Title(i), std::string(1, char('a' + i)));
+        EXPECT_FALSE(p.Icon(i)->sprite);
+    }
+    p.Tap(p.promo.prefab->Find("Content/BtnClose"));
+    EXPECT_FALSE(p.promo.IsOpen());
 }
