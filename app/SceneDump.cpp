@@ -170,6 +170,7 @@ nlohmann::ordered_json SceneDump::Build(const SceneDumpState& state) {
         items.push_back(std::move(o));
     }
     d["items"] = std::move(items);
+    d["views"] = state.views;
     d["hash"] = Hex64(Fnv1a(d.dump()));
     return d;
 }

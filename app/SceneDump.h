@@ -31,10 +31,12 @@ struct SceneDumpState {
     std::optional<Drawer> drawer;  ///< in a place only
     /// The place's items in the scene's order; null or destroyed entries are left out.
     std::vector<Game::Items::BaseItem*> items;
+    /// The names of the shown interface views, in the order they were shown (the last on top).
+    std::vector<std::string> views;
 };
 
 struct SceneDump {
-    /// The dump object: frame, time, screen, loading, camera, drawer (in a place), items, and last the
+    /// The dump object: frame, time, screen, loading, camera, drawer (in a place), items, views, and last the
     /// hash: FNV-1a 64 in hex of the compact text of everything before it. Each item carries its
     /// "record": the object saving the place would write for it now.
     static nlohmann::ordered_json Build(const SceneDumpState& state);

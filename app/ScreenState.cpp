@@ -8,6 +8,7 @@
 #include "game/scene/Scene.h"
 #include "game/scene/StorageBox.h"
 #include "game/screens/SceneController.h"
+#include "game/screens/UIManager.h"
 
 namespace App {
 
@@ -44,6 +45,9 @@ SceneDumpState ScreenState::Current() {
     }
     st.screen = Game::Screens::SceneTypeName(clr->sceneType);
     st.loading = clr->IsLoading();
+    if (Game::Screens::UIManager::HasInstance())
+        for (const Game::Screens::BaseView* view : Game::Screens::UIManager::Instance().views)
+            if (view && view->IsOpen()) st.views.push_back(view->viewName);
     if (!Game::Screens::IsPlace(clr->sceneType)) return st;
     Game::Scene::Scene& scene = Game::Scene::Scene::Instance();
     st.items = scene.LiveItems();

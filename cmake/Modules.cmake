@@ -27,7 +27,8 @@ function(zorvo_module target)
     target_link_libraries(${target} PUBLIC ${M_LINK})
     zorvo_target_warnings(${target})
     target_compile_definitions(${target} PRIVATE ZORVO_CRASH_APP_ID="${ZORVO_CRASH_APP_ID}"
-      ZORVO_PROMOTION_URL="${ZORVO_PROMOTION_URL}")
+      ZORVO_PROMOTION_URL="${ZORVO_PROMOTION_URL}" ZORVO_GATE_MIN_AGE=${ZORVO_GATE_MIN_AGE}
+      ZORVO_GATE_AGE_SPAN=${ZORVO_GATE_AGE_SPAN})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -14,6 +14,7 @@
 #include "game/core/IClient.h"
 #include "game/data/SaveManager.h"
 #include "game/data/SceneModel.h"
+#include "game/mapscreen/MapViewAmbience.h"
 #include "game/resources/AudioManager.h"
 #include "game/screens/SceneController.h"
 #include "game/screens/UIEventSystem.h"
@@ -562,6 +563,7 @@ Engine::Vec2 MapView::ScreenSize() const {
 }
 
 void RegisterMapView() {
+    RegisterMapAmbience();
     Screens::SceneController::mapViewFactory = [](Screens::SceneController& clr) {
         return std::unique_ptr<Screens::BaseView>(std::make_unique<MapView>(&clr));
     };

@@ -134,7 +134,7 @@ private:
     std::vector<Engine::ObjectId> sunMoonAttached;
 };
 
-/// Makes the controller open this screen for the map (call once at start-up).
+/// Makes the controller open this screen for the map, with its ambience (call once at start-up).
 void RegisterMapView();
 
 }  // namespace Game::MapScreen

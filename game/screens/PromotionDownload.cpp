@@ -1,5 +1,7 @@
 #include "game/screens/PromotionDownload.h"
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/net/HttpClient.h"
@@ -11,6 +13,7 @@
 #include "game/core/IClient.h"
 #include "game/data/NumberText.h"
 #include "game/data/SceneModel.h"
+#include "game/screens/WebPicture.h"
 
 namespace Game::Screens {
 
@@ -18,10 +21,11 @@ using Core::Trace;
 
 namespace {
 
-Engine::HttpOptions RequestOptions() {
+Engine::HttpOptions RequestOptions(size_t maxBytes) {
     Engine::HttpOptions o;
     o.timeoutSeconds = PromotionDownload::REQUEST_TIMEOUT;
     o.connectTimeoutSeconds = PromotionDownload::CONNECT_TIMEOUT;
+    o.maxBodyBytes = maxBytes;
     return o;
 }
 
@@ -40,6 +44,8 @@ Engine::WaitUntil Answered(Engine::HttpRequest* request, const PromotionDownload
 PromotionDownload::Settings PromotionDownload::DefaultSettings() {
     Settings s;
     s.address = ZORVO_PROMOTION_URL;
+    // A run can point at another service (a test's local server); empty turns the promotion off.
+    if (const char* address = std::getenv("ZORVO_PROMOTION_URL")) s.address = address;
     if (Engine::Platform* p = Engine::GetPlatform()) s.versionText = p->AppVersion();
     return s;
 }
@@ -120,7 +126,8 @@ Engine::Co PromotionDownload::Run(Target target, Settings settings) {
     }
     if (settings.address.empty()) co_return;  // a build without a promotion service
 
-    auto indexRequest = Engine::HttpClient::Get().Send(settings.address, RequestOptions());
+    auto indexRequest =
+        Engine::HttpClient::Get().Send(settings.address, RequestOptions(PromotionDownload::INDEX_MAX_BYTES));
     auto indexAnswered = Answered(indexRequest.get(), &target);
     co_await indexAnswered;
     if (!Alive(target)) co_return;
@@ -137,7 +144,8 @@ Engine::Co PromotionDownload::Run(Target target, Settings settings) {
     }
     if (index->ver < *minor || index->icon.empty() || index->url.empty()) co_return;
 
-    auto listRequest = Engine::HttpClient::Get().Send(index->url, RequestOptions());
+    auto listRequest =
+        Engine::HttpClient::Get().Send(index->url, RequestOptions(PromotionDownload::LIST_MAX_BYTES));
     auto listAnswered = Answered(listRequest.get(), &target);
     co_await listAnswered;
     if (!Alive(target)) co_return;
@@ -146,7 +154,8 @@ Engine::Co PromotionDownload::Run(Target target, Settings settings) {
         co_return;
     }
 
-    auto iconRequest = Engine::HttpClient::Get().Send(index->icon, RequestOptions());
+    auto iconRequest =
+        Engine::HttpClient::Get().Send(index->icon, RequestOptions(PromotionDownload::PICTURE_MAX_BYTES));
     auto iconAnswered = Answered(iconRequest.get(), &target);
     co_await iconAnswered;
     if (!Alive(target)) co_return;
@@ -158,6 +167,10 @@ Engine::Co PromotionDownload::Run(Target target, Settings settings) {
     Data::SceneModel::Instance().promoTxt = listRequest->Text();
     listRequest.reset();
     const auto& bytes = iconRequest->Body();
+    if (!WebPicture::Fits(bytes.data(), bytes.size(), error)) {
+        Trace::LogWarning("promotion: picture " + index->icon + ": " + error);
+        co_return;
+    }
     auto texture = Engine::Texture::Decode(bytes.data(), bytes.size(), index->icon, false, &error, true);
     iconRequest.reset();
     if (!texture) {

@@ -30,6 +30,10 @@ public:
     /// Whole-request limit of each of the three requests, seconds of real time.
     static constexpr double REQUEST_TIMEOUT = 15;
     static constexpr double CONNECT_TIMEOUT = 10;
+    /// Longest answers taken: the documents are read on the main thread, the picture decoded there.
+    static constexpr size_t INDEX_MAX_BYTES = 64u << 10;
+    static constexpr size_t LIST_MAX_BYTES = 1u << 20;
+    static constexpr size_t PICTURE_MAX_BYTES = 1u << 20;
 
     /// Where the button goes and what it belongs to.
     struct Target {
@@ -39,8 +43,9 @@ public:
         std::function<void()> onShown;        ///< starts the button's pulse (the screen's own loop)
     };
 
-    /// The build's settings: the index address (the build setting; empty in builds without one) and
-    /// the application's version text (from the platform).
+    /// The build's settings: the index address (the build setting ZORVO_PROMOTION_URL, empty in builds
+    /// without one; the environment variable of the same name replaces it for a run) and the
+    /// application's version text (from the platform).
     struct Settings {
         std::string address;
         std::string versionText;

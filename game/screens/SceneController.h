@@ -37,15 +37,16 @@ class SceneController : public BaseController,
                         public Core::IClientController,
                         public Scene::ISceneController {
 public:
-    /// Makers of the screens that live in other modules; each gets the controller. Without a map
-    /// maker the map is a plain screen of its template; without a promotion or gate maker those
-    /// screens are not opened (logged).
+    /// Makers of the screens; each gets the controller. Without a map maker (the map lives in a
+    /// module above this one) the map is a plain screen of its template. The promotion list and the
+    /// parental gate are made by default (ScreenFactories.cpp); without a maker those screens are not
+    /// opened (logged).
     using ViewFactory = std::function<std::unique_ptr<BaseView>(SceneController&)>;
     static inline ViewFactory mapViewFactory;
-    static inline ViewFactory promoViewFactory;
-    static inline ViewFactory validationViewFactory;
+    static ViewFactory promoViewFactory;
+    static ViewFactory validationViewFactory;
     /// Tells the gate what a correct answer opens (set before each opening).
-    static inline std::function<void(BaseView&, int)> setValidationType;
+    static std::function<void(BaseView&, int)> setValidationType;
 
     /// Binds the global handlers, runs the saved-format check and switches to first (the start screen
     /// normally; a place for the executable's --place option).

@@ -79,9 +79,11 @@ class Scenario:
     def env(self):
         return dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
 
-    def command(self, args, what, status=0, timeout=300):
-        """Runs the game with `args`; its exit status must be `status` (None: any)."""
-        r = subprocess.run([self.game] + [str(x) for x in args], cwd=self.work, env=self.env(),
+    def command(self, args, what, status=0, timeout=300, env=None):
+        """Runs the game with `args`, with the environment variables `env` added; its exit status must
+        be `status` (None: any)."""
+        r = subprocess.run([self.game] + [str(x) for x in args], cwd=self.work,
+                           env=dict(self.env(), **(env or {})),
                            capture_output=True, text=True, timeout=timeout)
         if status is not None and r.returncode != status:
             raise Failed("%s: the game exited with %d, not %d:\n%s%s" % (what, r.returncode, status, r.stdout,
@@ -89,7 +91,7 @@ class Scenario:
         return r
 
     def play(self, script=None, *, name="run", assets=None, store="store.db", place=None, size=None,
-             seed=1, fixed_dt=FIXED_DT, args=(), status=0, timeout=300):
+             seed=1, fixed_dt=FIXED_DT, args=(), status=0, timeout=300, env=None):
         """One run of the game headless. `script` is the text or the lines of a touch script (written
         to <work>/<name>.txt), the path of a committed one (see source()), or None for none. `assets`
         None runs on the content next to the game; `store` is a file of the work folder, or None for
@@ -116,7 +118,7 @@ class Scenario:
                     f.write(script)
                 script = path
             cmd += ["--script", script]
-        return self.command(cmd + list(args), name, status, timeout)
+        return self.command(cmd + list(args), name, status, timeout, env)
 
     def store(self, assets=None, store="store.db"):
         """The saved store as --dump-store shows it (archives decompressed and parsed)."""

@@ -125,3 +125,20 @@ def map_reset(s):
     f = s.dump("fresh.json")
     expect(len(f["items"]) == len(p["items"]), "%d items, the template has %d" % (len(f["items"]), len(p["items"])))
     expect(ball_x(f) == ball_x(p), "the ball is at x %s, the template puts it at %s" % (ball_x(f), ball_x(p)))
+
+
+@driver.case()
+def map_moves_on_its_own(s):
+    """The town's own map: cars, clouds, townsfolk, the cat and the sun or moon move with nobody
+    touching; two pictures three seconds apart differ, and the same run again gives the same ones."""
+    shots = []
+    for run in range(2):
+        names = ["map%d.png" % (2 * run), "map%d.png" % (2 * run + 1)]
+        s.play(["ready 60", "tap @/MainView/BtnStart", "wait 2", "ready 60", "screenshot " + names[0], "wait 3",
+                "screenshot " + names[1], "quit"], name="moving%d" % run, seed=7, store="moving%d.db" % run)
+        for n in names:
+            with open(s.path(n), "rb") as f:
+                shots.append(f.read())
+    expect(all(len(p) > 1000 for p in shots), "a screenshot of the map is empty")
+    expect(shots[0] != shots[1], "the map did not change in three seconds")
+    expect(shots[0] == shots[2] and shots[1] == shots[3], "the seed and the fixed frame time do not make the same town")

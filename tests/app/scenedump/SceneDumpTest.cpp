@@ -67,9 +67,9 @@ TEST_F(PlaceScene, DumpHasTheFixedFormat) {
     nlohmann::ordered_json d = App::SceneDump::Build(State());
     std::vector<std::string> keys;
     for (auto& [k, v] : d.items()) keys.push_back(k);
-    EXPECT_EQ(
-        (std::vector<std::string>{"frame", "time", "screen", "loading", "camera", "drawer", "items", "hash"}),
-        keys);
+    EXPECT_EQ((std::vector<std::string>{"frame", "time", "screen", "loading", "camera", "drawer", "items",
+                                        "views", "hash"}),
+              keys);
     EXPECT_EQ("SCENE_1", d["screen"]);
     EXPECT_EQ(0, d["camera"]["x"]);
     EXPECT_EQ(3, d["camera"]["y"]);
