@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,10 +19,13 @@ std::vector<std::string> Words(const std::string& line) {
     while (in >> s) w.push_back(s);
     return w;
 }
+// Numbers beyond a screen's or a run's reach are refused, so converting them to a float or a frame
+// count stays defined.
+constexpr double MAX_NUMBER = 1e12;
 bool Number(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && *end == 0;
+    return !s.empty() && *end == 0 && std::isfinite(out) && std::fabs(out) <= MAX_NUMBER;
 }
 }  // namespace
 

@@ -16,6 +16,11 @@
 
 namespace Engine::ImageCodec {
 
+namespace {
+// Largest side accepted: a damaged header can claim any size, and the decoder allocates it whole.
+constexpr int MAX_SIDE = 8192;
+}  // namespace
+
 bool Decode(const void* bytes, size_t size, bool wantRGBA, std::vector<uint8_t>& pixels, int& width,
             int& height, int& channels, std::string& error) {
     pixels.clear();
@@ -30,6 +35,10 @@ bool Decode(const void* bytes, size_t size, bool wantRGBA, std::vector<uint8_t>&
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), int(size), &w, &h, &n)) {
         error = std::string("not a readable PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) {
+        error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
         return false;
     }
     int want = (wantRGBA || n == 2 || n == 4) ? 4 : 3;
