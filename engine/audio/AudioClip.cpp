@@ -93,8 +93,57 @@ bool DecodeWav(const std::string& name, const uint8_t* data, size_t size, Pcm& o
     return true;
 }
 
+// The decoder reads the comment header's lengths byte by byte and reserves memory for them without
+// checking them: the header (the packet starting the second page) is walked here first, and every
+// length must fit in the bytes the packet has.
+bool CommentHeaderFits(const uint8_t* data, size_t size) {
+    auto page = [&](size_t at, size_t& segments, size_t& body) {
+        if (size - at < 27 || std::memcmp(data + at, "OggS", 4) != 0) return false;
+        segments = data[at + 26];
+        if (size - at - 27 < segments) return false;
+        body = at + 27 + segments;
+        return true;
+    };
+    size_t segments = 0, body = 0;
+    if (!page(0, segments, body)) return false;
+    size_t next = body;
+    for (size_t i = 0; i < segments; ++i) next += data[27 + i];
+    std::vector<uint8_t> packet;
+    bool done = false;
+    while (!done && next < size) {
+        size_t at = next;
+        if (!page(at, segments, body)) break;
+        size_t pos = body;
+        for (size_t i = 0; i < segments && !done; ++i) {
+            size_t length = data[at + 27 + i];
+            size_t have = std::min(length, size > pos ? size - pos : 0);
+            packet.insert(packet.end(), data + pos, data + pos + have);
+            pos += length;
+            done = length < 255;
+        }
+        next = pos;
+    }
+    size_t p = 7;  // type and "vorbis"
+    auto read32 = [&](uint64_t& v) {
+        if (packet.size() < p + 4) return false;
+        v = ReadLe32(packet.data() + p);
+        p += 4;
+        return true;
+    };
+    uint64_t length = 0, count = 0;
+    if (!read32(length) || length > packet.size() - p) return false;
+    p += size_t(length);
+    if (!read32(count) || count > (packet.size() - p) / 4) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!read32(length) || length > packet.size() - p) return false;
+        p += size_t(length);
+    }
+    return true;
+}
+
 bool DecodeOgg(const std::string& name, const uint8_t* data, size_t size, Pcm& out) {
     if (size > size_t(INT32_MAX)) return Fail(name, "file too large");
+    if (!CommentHeaderFits(data, size)) return Fail(name, "damaged Vorbis stream (comment header)");
     // The decoder takes the lengths in the stream's headers on trust (a comment of 2 GB is read byte
     // by byte): it works in a fixed arena, so a damaged header runs out of room instead.
     std::vector<char> arena(VORBIS_ARENA);
