@@ -272,11 +272,13 @@ bool ReadEntry(const std::string& path, const BundleEntry& entry, std::vector<ui
     } else {
         out = std::move(stored);
     }
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // the fuzz build reaches the payload readers past it
     if (Crc32(out.data(), out.size()) != entry.crc) {
         error = "checksum mismatch of asset '" + entry.name + "'";
         out.clear();
         return false;
     }
+#endif
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -146,8 +147,8 @@ bool DecodeOgg(const std::string& name, const uint8_t* data, size_t size, Pcm& o
     if (!CommentHeaderFits(data, size)) return Fail(name, "damaged Vorbis stream (comment header)");
     // The decoder takes the lengths in the stream's headers on trust (a comment of 2 GB is read byte
     // by byte): it works in a fixed arena, so a damaged header runs out of room instead.
-    std::vector<char> arena(VORBIS_ARENA);
-    stb_vorbis_alloc alloc{arena.data(), int(arena.size())};
+    std::unique_ptr<char[]> arena(new char[VORBIS_ARENA]);  // left uninitialised: the decoder writes it first
+    stb_vorbis_alloc alloc{arena.get(), int(VORBIS_ARENA)};
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_memory(data, int(size), &error, &alloc);
     if (!v) return Fail(name, "damaged Vorbis stream (" + std::to_string(error) + ")");
