@@ -1,6 +1,7 @@
 // Fuzzes the promotion service's index (the JSON naming the icon, its link and its place) and the
 // version and position texts read beside it.
 // fuzz-link: zorvo_game_screens
+// fuzz-options: -use_value_profile=1
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -28,8 +28,11 @@ for t in "${targets[@]}"; do
   seeds="tests/data/fuzz/$name"
   work="$build/corpus/$name"  # new inputs go here, never into the committed seeds
   mkdir -p "$work" "$build/crashes"
+  # A target's own libFuzzer options: a line "// fuzz-options: ..." in its source.
+  options=$(sed -n 's|^// fuzz-options: *||p' "fuzz/$name.cpp" | head -1)
   echo "== $name ($seconds s)"
-  if ! "$build/fuzz/$t" "$work" $( [ -d "$seeds" ] && echo "$seeds" ) -max_total_time="$seconds" \
+  # shellcheck disable=SC2086
+  if ! "$build/fuzz/$t" "$work" $( [ -d "$seeds" ] && echo "$seeds" ) $options -max_total_time="$seconds" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 \
       2>"$build/$name.log"; then
     echo "$name: FAILED (see $build/$name.log and $build/crashes/)"
