@@ -160,6 +160,15 @@ struct Glyphs {
                 }
                 for (uint32_t r = 0; r <= repeat && flags.size() < points; ++r) flags.push_back(f);
             }
+            // A contour that starts off the curve has its next point read as well: the last contour
+            // of one such point would have it read past the outline's points.
+            int start = 0;
+            for (int c = 0; c < contours; ++c) {
+                int endPoint = b.U16(at + 10 + 2ull * c);
+                if (endPoint == start && !(flags[size_t(start)] & 1))
+                    return bad("a contour of one off-curve point");
+                start = endPoint + 1;
+            }
             double largest = 0;
             for (int axis = 0; axis < 2; ++axis) {
                 uint8_t shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;

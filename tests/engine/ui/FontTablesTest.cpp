@@ -83,6 +83,10 @@ TEST(FontTables, EveryCutOfAFontIsRefusedWithoutReadingPastIt) {
         if (n + 4 > whole.size()) continue;
         EXPECT_FALSE(Font::FromBytes(cut, 0, "cut", &error)) << n;
     }
+    // Found by the font fuzzer: a last contour of a single off-curve point, whose next point the
+    // rasteriser reads past the outline.
+    EXPECT_FALSE(Font::FromBytes(
+        ReadFile(std::string(ZORVO_TEST_DATA_DIR) + "/fuzz/font/single_off_curve_point"), 0, "one point"));
     auto collection = ReadFile(std::string(ZORVO_TEST_DATA_DIR) + "/fuzz/font/tiny.ttc");
     for (size_t n : {size_t(12), size_t(16), size_t(19), size_t(100), collection.size() - 300}) {
         std::vector<uint8_t> cut(collection.begin(), collection.begin() + long(n));
