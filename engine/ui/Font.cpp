@@ -71,7 +71,7 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, int faceIndex,
     // A damaged kerning table only loses the kerning.
     if (!check.positioning) font->impl_->info.gpos = 0;
     if (!check.kerningTable) font->impl_->info.kern = 0;
-    font->impl_->glyphCount = font->impl_->info.numGlyphs;
+    font->impl_->glyphCount = std::min(font->impl_->info.numGlyphs, check.glyphCount);
     return font;
 }
 

@@ -391,6 +391,8 @@ FaceCheck CheckFace(const uint8_t* data, size_t size, size_t offset) {
         for (Named& n : named) {
             if (!b.Tag(rec, n.tag) || n.table->present) continue;  // the first of a tag is the one read
             if (!b.Has(at, length)) return fail(std::string("table '") + n.tag + "' lies past the end");
+            // The rasteriser takes a table at offset 0 for a missing one (and guesses in its place).
+            if (at < 12) return fail(std::string("table '") + n.tag + "' overlaps the table directory");
             *n.table = {at, length, true};
         }
     }
@@ -421,6 +423,7 @@ FaceCheck CheckFace(const uint8_t* data, size_t size, size_t offset) {
 
     out.kerningTable = kern.present && KerningTableReadable(b, kern);
     out.positioning = gpos.present && PositioningReadable(b, gpos);
+    out.glyphCount = glyphCount;
     out.usable = true;
     return out;
 }

@@ -21,6 +21,7 @@ struct FaceCheck {
     std::string error;          ///< why not
     bool positioning = false;   ///< the "GPOS" table is present and safe to read for pair kerning
     bool kerningTable = false;  ///< the "kern" table is present and safe to read
+    int glyphCount = 0;         ///< glyphs whose outlines and metrics were checked
 };
 /// Checks the face whose table directory starts at offset. A damaged kerning table leaves the face
 /// usable without that table.

@@ -125,6 +125,8 @@ TEST(FontTables, DamagedTablesAreRefusedAndADamagedKerningTableOnlyLosesTheKerni
         {"character map search fields that lead out",
          [](auto& b) { Put16(b, TableAt(b, "cmap") + 12 + 8, 0xfffe); }, false},
         {"no units per em", [](auto& b) { Put16(b, TableAt(b, "head") + 18, 0); }, false},
+        // The rasteriser takes a table at offset 0 for a missing one (found by the font fuzzer).
+        {"a table at offset 0", [](auto& b) { Put32(b, Record(b, "maxp") + 8, 0); }, false},
         {"a kerning table claiming many pairs", [](auto& b) { Put16(b, TableAt(b, "kern") + 10, 0x7fff); },
          true},
     };
