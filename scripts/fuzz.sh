@@ -11,7 +11,8 @@ build=build/fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZORVO_BUILD_FUZZERS=ON -DZORVO_SANITIZE=ON -DZORVO_BUILD_TESTS=OFF -DZORVO_BUILD_BENCHMARKS=OFF \
-  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
 
 targets=()
 for src in fuzz/*.cpp; do
@@ -27,8 +28,11 @@ for t in "${targets[@]}"; do
   seeds="tests/data/fuzz/$name"
   work="$build/corpus/$name"  # new inputs go here, never into the committed seeds
   mkdir -p "$work" "$build/crashes"
+  # A target's own libFuzzer options: a line "// fuzz-options: ..." in its source.
+  options=$(sed -n 's|^// fuzz-options: *||p' "fuzz/$name.cpp" | head -1)
   echo "== $name ($seconds s)"
-  if ! "$build/fuzz/$t" "$work" $( [ -d "$seeds" ] && echo "$seeds" ) -max_total_time="$seconds" \
+  # shellcheck disable=SC2086
+  if ! "$build/fuzz/$t" "$work" $( [ -d "$seeds" ] && echo "$seeds" ) $options -max_total_time="$seconds" \
       -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 \
       2>"$build/$name.log"; then
     echo "$name: FAILED (see $build/$name.log and $build/crashes/)"

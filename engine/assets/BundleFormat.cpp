@@ -14,6 +14,8 @@ namespace {
 
 // Largest decompressed asset accepted (guards against a corrupt size field).
 constexpr uint64_t MAX_ASSET_SIZE = 1ull << 30;
+// zlib never expands more than about 1032 to 1: a larger claimed size is a damaged table.
+constexpr uint64_t MAX_INFLATE_RATIO = 1100;
 constexpr size_t FIXED_HEADER = 16;
 
 struct FileCloser {
@@ -197,7 +199,8 @@ bool ParseTable(const uint8_t* data, size_t size, uint64_t fileSize, BundleTable
             error = "truncated data of asset '" + e.name + "'";
             return false;
         }
-        if (e.rawSize > MAX_ASSET_SIZE || (!e.compressed && e.rawSize != e.storedSize)) {
+        if (e.rawSize > MAX_ASSET_SIZE || (!e.compressed && e.rawSize != e.storedSize) ||
+            (e.compressed && e.rawSize / MAX_INFLATE_RATIO > e.storedSize)) {
             error = "asset '" + e.name + "' has inconsistent sizes";
             return false;
         }
@@ -269,11 +272,13 @@ bool ReadEntry(const std::string& path, const BundleEntry& entry, std::vector<ui
     } else {
         out = std::move(stored);
     }
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // the fuzz build reaches the payload readers past it
     if (Crc32(out.data(), out.size()) != entry.crc) {
         error = "checksum mismatch of asset '" + entry.name + "'";
         out.clear();
         return false;
     }
+#endif
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/assets/Template.h"
 
+#include <cmath>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -11,16 +13,32 @@
 namespace Engine {
 namespace {
 
+// Deepest node tree read (the reader and the builder follow children by recursion).
+constexpr int MAX_DEPTH = 128;
+
+// A JSON number as a float; false when it does not fit (or is not finite).
+bool ReadFloat(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    out = float(d);
+    return true;
+}
+
 bool ReadVec3(const nlohmann::json& v, Vec3& out) {
     if (!v.is_array() || v.size() != 3) return false;
-    for (const auto& x : v)
-        if (!x.is_number()) return false;
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    float x, y, z;
+    if (!ReadFloat(v[0], x) || !ReadFloat(v[1], y) || !ReadFloat(v[2], z)) return false;
+    out = {x, y, z};
     return true;
 }
 
 bool ParseNode(const nlohmann::json& j, const std::string& where, TemplateNode& node, std::string& error,
-               std::vector<std::string>& warnings) {
+               std::vector<std::string>& warnings, int depth) {
+    if (depth > MAX_DEPTH) {
+        error = where + ": nodes nested deeper than " + std::to_string(MAX_DEPTH);
+        return false;
+    }
     if (!j.is_object()) {
         error = where + ": a node must be an object";
         return false;
@@ -44,11 +62,10 @@ bool ParseNode(const nlohmann::json& j, const std::string& where, TemplateNode& 
             }
             (key == "pos" ? node.position : node.scale) = x;
         } else if (key == "rot") {
-            if (!v.is_number()) {
+            if (!ReadFloat(v, node.rotationZ)) {
                 error = here + ": \"rot\" must be a number of degrees";
                 return false;
             }
-            node.rotationZ = v.get<float>();
         } else if (key == "active") {
             if (!v.is_boolean()) {
                 error = here + ": \"active\" must be true or false";
@@ -81,7 +98,7 @@ bool ParseNode(const nlohmann::json& j, const std::string& where, TemplateNode& 
             }
             for (const auto& c : v) {
                 TemplateNode child;
-                if (!ParseNode(c, here, child, error, warnings)) return false;
+                if (!ParseNode(c, here, child, error, warnings, depth + 1)) return false;
                 node.children.push_back(std::move(child));
             }
         } else {
@@ -146,7 +163,7 @@ bool Parse(const nlohmann::json& doc, TemplateNode& root, std::string& error,
         if (it.key() != "format" && it.key() != "root")
             warnings.push_back("unknown template field '" + it.key() + "'");
     root = TemplateNode{};
-    return ParseNode(*r, "", root, error, warnings);
+    return ParseNode(*r, "", root, error, warnings, 0);
 }
 
 bool Parse(std::string_view text, TemplateNode& root, std::string& error,

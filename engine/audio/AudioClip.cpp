@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
@@ -16,6 +17,10 @@ namespace Engine {
 namespace {
 
 constexpr int MAX_SAMPLE_RATE = 384000;
+// The Vorbis decoder's working memory (its setup tables and scratch), enough for any ordinary stream.
+constexpr size_t VORBIS_ARENA = 8u << 20;
+// Longest Vorbis clip decoded; the rest of a longer (or damaged, endless) stream is dropped.
+constexpr size_t MAX_OGG_SECONDS = 600;
 
 uint16_t ReadLe16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
@@ -89,23 +94,88 @@ bool DecodeWav(const std::string& name, const uint8_t* data, size_t size, Pcm& o
     return true;
 }
 
+// The decoder reads the comment header's lengths byte by byte and reserves memory for them without
+// checking them: the header (the packet starting the second page) is walked here first, and every
+// length must fit in the bytes the packet has.
+bool CommentHeaderFits(const uint8_t* data, size_t size) {
+    auto page = [&](size_t at, size_t& segments, size_t& body) {
+        if (size - at < 27 || std::memcmp(data + at, "OggS", 4) != 0) return false;
+        segments = data[at + 26];
+        if (size - at - 27 < segments) return false;
+        body = at + 27 + segments;
+        return true;
+    };
+    size_t segments = 0, body = 0;
+    if (!page(0, segments, body)) return false;
+    size_t next = body;
+    for (size_t i = 0; i < segments; ++i) next += data[27 + i];
+    std::vector<uint8_t> packet;
+    bool done = false;
+    while (!done && next < size) {
+        size_t at = next;
+        if (!page(at, segments, body)) break;
+        size_t pos = body;
+        for (size_t i = 0; i < segments && !done; ++i) {
+            size_t length = data[at + 27 + i];
+            size_t have = std::min(length, size > pos ? size - pos : 0);
+            packet.insert(packet.end(), data + pos, data + pos + have);
+            pos += length;
+            done = length < 255;
+        }
+        next = pos;
+    }
+    size_t p = 7;  // type and "vorbis"
+    auto read32 = [&](uint64_t& v) {
+        if (packet.size() < p + 4) return false;
+        v = ReadLe32(packet.data() + p);
+        p += 4;
+        return true;
+    };
+    uint64_t length = 0, count = 0;
+    if (!read32(length) || length > packet.size() - p) return false;
+    p += size_t(length);
+    if (!read32(count) || count > (packet.size() - p) / 4) return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        if (!read32(length) || length > packet.size() - p) return false;
+        p += size_t(length);
+    }
+    return true;
+}
+
 bool DecodeOgg(const std::string& name, const uint8_t* data, size_t size, Pcm& out) {
     if (size > size_t(INT32_MAX)) return Fail(name, "file too large");
-    int channels = 0, rate = 0;
-    short* decoded = nullptr;
-    int frames = stb_vorbis_decode_memory(data, int(size), &channels, &rate, &decoded);
-    if (frames <= 0 || !decoded) {
-        std::free(decoded);
-        return Fail(name, frames == 0 ? "no samples" : "damaged Vorbis stream");
+    if (!CommentHeaderFits(data, size)) return Fail(name, "damaged Vorbis stream (comment header)");
+    // The decoder takes the lengths in the stream's headers on trust (a comment of 2 GB is read byte
+    // by byte): it works in a fixed arena, so a damaged header runs out of room instead.
+    std::unique_ptr<char[]> arena(new char[VORBIS_ARENA]);  // left uninitialised: the decoder writes it first
+    stb_vorbis_alloc alloc{arena.get(), int(VORBIS_ARENA)};
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(data, int(size), &error, &alloc);
+    if (!v) return Fail(name, "damaged Vorbis stream (" + std::to_string(error) + ")");
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    if ((info.channels != 1 && info.channels != 2) || info.sample_rate == 0 ||
+        info.sample_rate > unsigned(MAX_SAMPLE_RATE)) {
+        stb_vorbis_close(v);
+        return Fail(
+            name, std::to_string(info.channels) + " channels at " + std::to_string(info.sample_rate) + " Hz");
     }
-    bool ok = (channels == 1 || channels == 2) && rate > 0 && rate <= MAX_SAMPLE_RATE;
-    if (ok) {
-        out.channels = channels;
-        out.sampleRate = rate;
-        out.samples.assign(decoded, decoded + size_t(frames) * size_t(channels));
+    int channels = info.channels;
+    size_t maxFrames = size_t(info.sample_rate) * MAX_OGG_SECONDS;
+    std::vector<short> chunk(size_t(4096) * size_t(channels));
+    for (;;) {
+        int frames = stb_vorbis_get_samples_short_interleaved(v, channels, chunk.data(), int(chunk.size()));
+        if (frames <= 0) break;
+        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + long(frames) * channels);
+        if (out.samples.size() / size_t(channels) >= maxFrames) {
+            Log::Warning("audio clip \"" + name + "\": longer than " + std::to_string(MAX_OGG_SECONDS) +
+                         " s, cut there");
+            break;
+        }
     }
-    std::free(decoded);
-    if (!ok) return Fail(name, std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz");
+    stb_vorbis_close(v);
+    if (out.samples.empty()) return Fail(name, "no samples");
+    out.channels = channels;
+    out.sampleRate = int(info.sample_rate);
     return true;
 }
 

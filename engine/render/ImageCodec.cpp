@@ -16,6 +16,41 @@
 
 namespace Engine::ImageCodec {
 
+namespace {
+// Largest side accepted: a damaged header can claim any size, and the decoder allocates it whole.
+constexpr int MAX_SIDE = 8192;
+
+uint32_t ReadBe32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A PNG's empty image data chunks, which carry nothing, are dropped before decoding: the decoder
+// copies an empty first one into a buffer it has not made yet (a null pointer). False when there are
+// none (the bytes are decoded as they are).
+bool WithoutEmptyImageData(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, SIGNATURE, 8) != 0) return false;
+    bool found = false;
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        uint64_t length = ReadBe32(data + pos);
+        if (length > size - pos - 12) break;
+        size_t next = pos + 12 + size_t(length);
+        bool empty = length == 0 && std::memcmp(data + pos + 4, "IDAT", 4) == 0;
+        if (empty && !found) {
+            found = true;
+            out.assign(data, data + pos);
+        } else if (found && !empty) {
+            out.insert(out.end(), data + pos, data + next);
+        }
+        pos = next;
+    }
+    if (!found) return false;
+    out.insert(out.end(), data + pos, data + size);  // whatever follows the last whole chunk
+    return true;
+}
+}  // namespace
+
 bool Decode(const void* bytes, size_t size, bool wantRGBA, std::vector<uint8_t>& pixels, int& width,
             int& height, int& channels, std::string& error) {
     pixels.clear();
@@ -27,9 +62,18 @@ bool Decode(const void* bytes, size_t size, bool wantRGBA, std::vector<uint8_t>&
         error = "image data too large";
         return false;
     }
+    std::vector<uint8_t> cleaned;
+    if (WithoutEmptyImageData(static_cast<const uint8_t*>(bytes), size, cleaned)) {
+        bytes = cleaned.data();
+        size = cleaned.size();
+    }
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), int(size), &w, &h, &n)) {
         error = std::string("not a readable PNG or JPEG picture (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) {
+        error = "picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
         return false;
     }
     int want = (wantRGBA || n == 2 || n == 4) ? 4 : 3;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/ui/FontTables.h"
 
 // A private copy of the rasteriser: every function is static to this file.
 #define STBTT_STATIC
@@ -29,6 +30,14 @@ constexpr float BOX_LEFT = 0.08f;
 
 struct Font::Impl {
     stbtt_fontinfo info{};
+    int glyphCount = 0;
+
+    // The glyph of a code point; 0 (missing) for what the character map names beyond the glyphs.
+    int Find(uint32_t codepoint) const {
+        if (codepoint > 0x10FFFF) return 0;
+        int g = stbtt_FindGlyphIndex(&info, int(codepoint));
+        return g > 0 && g < glyphCount ? g : 0;
+    }
 };
 
 Font::~Font() = default;
@@ -42,17 +51,27 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, int faceIndex,
     // The table directory alone needs 12 bytes; anything shorter cannot be a font.
     if (bytes.size() < 12) return fail("not a font file (too short)");
     if (faceIndex < 0) return fail("negative face index");
-    int faces = stbtt_GetNumberOfFonts(bytes.data());
+    int faces = FontTables::FaceCount(bytes.data(), bytes.size());
     if (faces <= 0) return fail("not a font file");
     if (faceIndex >= faces) return fail("the font file has no such face");
-    int offset = stbtt_GetFontOffsetForIndex(bytes.data(), faceIndex);
-    if (offset < 0 || size_t(offset) >= bytes.size()) return fail("the font file has no such face");
+    long offset = FontTables::FaceOffset(bytes.data(), bytes.size(), faceIndex);
+    if (offset < 0) return fail("the font file has no such face");
+    // The rasteriser reads the tables without bounds: they are checked against the bytes first.
+    FontTables::FaceCheck check = FontTables::CheckFace(bytes.data(), bytes.size(), size_t(offset));
+    if (!check.usable) {
+        if (error) *error = "damaged font tables: " + check.error;
+        return nullptr;
+    }
     std::shared_ptr<Font> font(new Font());
     font->name_ = std::move(name);
     font->bytes_ = std::move(bytes);
     font->impl_ = std::make_unique<Impl>();
-    if (!stbtt_InitFont(&font->impl_->info, font->bytes_.data(), offset))
+    if (!stbtt_InitFont(&font->impl_->info, font->bytes_.data(), int(offset)))
         return fail("unreadable font tables");
+    // A damaged kerning table only loses the kerning.
+    if (!check.positioning) font->impl_->info.gpos = 0;
+    if (!check.kerningTable) font->impl_->info.kern = 0;
+    font->impl_->glyphCount = std::min(font->impl_->info.numGlyphs, check.glyphCount);
     return font;
 }
 
@@ -78,7 +97,7 @@ std::shared_ptr<Font> Font::Default() {
 }
 
 bool Font::HasGlyph(uint32_t codepoint) const {
-    return stbtt_FindGlyphIndex(&impl_->info, int(codepoint)) != 0;
+    return impl_->Find(codepoint) != 0;
 }
 
 void Font::VerticalMetrics(float size, float& ascent, float& descent, float& lineGap) const {
@@ -91,7 +110,7 @@ void Font::VerticalMetrics(float size, float& ascent, float& descent, float& lin
 }
 
 float Font::Advance(uint32_t codepoint, float size) const {
-    int g = stbtt_FindGlyphIndex(&impl_->info, int(codepoint));
+    int g = impl_->Find(codepoint);
     if (g == 0) return BOX_ADVANCE * size;
     int adv = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&impl_->info, g, &adv, &lsb);
@@ -100,7 +119,7 @@ float Font::Advance(uint32_t codepoint, float size) const {
 
 float Font::Kerning(uint32_t a, uint32_t b, float size) const {
     if (!impl_->info.kern && !impl_->info.gpos) return 0;
-    int ga = stbtt_FindGlyphIndex(&impl_->info, int(a)), gb = stbtt_FindGlyphIndex(&impl_->info, int(b));
+    int ga = impl_->Find(a), gb = impl_->Find(b);
     if (ga == 0 || gb == 0) return 0;
     return stbtt_GetGlyphKernAdvance(&impl_->info, ga, gb) *
            stbtt_ScaleForMappingEmToPixels(&impl_->info, size);
@@ -140,6 +159,8 @@ GlyphBitmap Font::Rasterise(int glyphIndex, int pixelSize) {
     stbtt_GetGlyphBitmapBox(&impl_->info, glyphIndex, s, s, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return out;  // nothing to draw (a space)
+    // A box bigger than an atlas page cannot be stored (a damaged glyph header claims any size).
+    if (w > ATLAS_SIZE - 2 * PADDING || h > ATLAS_SIZE - 2 * PADDING) return out;
     std::vector<uint8_t> top(size_t(w) * size_t(h));
     stbtt_MakeGlyphBitmap(&impl_->info, top.data(), w, h, w, s, s, glyphIndex);
     // The atlas is stored bottom-up: flip the rows.
@@ -186,7 +207,7 @@ const GlyphBitmap& Font::Glyph(uint32_t codepoint, int pixelSize) {
     uint64_t key = (uint64_t(codepoint) << 16) | uint64_t(pixelSize);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
-    int g = stbtt_FindGlyphIndex(&impl_->info, int(codepoint));
+    int g = impl_->Find(codepoint);
     GlyphBitmap bmp = g != 0 ? Rasterise(g, pixelSize) : RasteriseFallback(pixelSize);
     return glyphs_.emplace(key, bmp).first->second;
 }

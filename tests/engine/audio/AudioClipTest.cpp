@@ -157,6 +157,12 @@ TEST(AudioClip, BadFilesAreLoggedAndGiveNoClip) {
         EXPECT_FALSE(AudioClip::LoadFile(AUDIO_DIR + file, file));
         EXPECT_TRUE(log.Contains(file)) << log.Text();
     }
+    // A Vorbis comment header claiming gigabytes of text (found by the sound fuzzer, which saw the
+    // decoder read it byte by byte for minutes) is refused at once.
+    LogCapture log;
+    EXPECT_FALSE(
+        AudioClip::LoadFile(std::string(ZORVO_TEST_DATA_DIR) + "/fuzz/sound/vorbis_long_comment", "long"));
+    EXPECT_TRUE(log.Contains("Vorbis")) << log.Text();
 }
 
 TEST(AudioClip, ToleratesOddChunksAndShortData) {

@@ -55,6 +55,26 @@ TEST(Texture, CorruptOrMissingDataGivesNothing) {
     EXPECT_TRUE(log.Contains("short"));
 }
 
+TEST(Texture, EmptyImageDataChunksAreSkippedAndHugeSizesRefused) {
+    // An empty "IDAT" before the picture's own (legal, and which the decoder read through a null
+    // pointer, found by the picture fuzzer) changes nothing.
+    auto png = ThreeRowPng(4);
+    const uint8_t empty[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    size_t at = 8 + 12 + 13;  // after the signature and the header chunk
+    std::vector<uint8_t> padded(png.begin(), png.begin() + long(at));
+    padded.insert(padded.end(), empty, empty + 12);
+    padded.insert(padded.end(), png.begin() + long(at), png.end());
+    auto t = Texture::Decode(padded.data(), padded.size(), "padded", true);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->GetPixel(1, 2), (Color32{255, 0, 0, 200}));
+    // A header claiming 100000 pixels a side is refused before anything is allocated for it.
+    std::vector<uint8_t> huge = png;
+    huge[16] = 0, huge[17] = 1, huge[18] = 0x86, huge[19] = 0xA0;
+    std::string error;
+    EXPECT_FALSE(Texture::Decode(huge.data(), huge.size(), "huge", false, &error));
+    EXPECT_NE(std::string::npos, error.find("too large")) << error;
+}
+
 TEST(Texture, RawDataMustMatchTheSize) {
     auto t = Texture::CreateWritable(4, 2, TextureFormat::RGB8, {10, 20, 30, 0});
     ASSERT_TRUE(t);
