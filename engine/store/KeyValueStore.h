@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -71,6 +72,9 @@ public:
     /// Writes every queued change in one transaction (nothing to do: true). On failure the changes
     /// stay queued for the next commit and the failure is logged once until a commit succeeds.
     bool Commit();
+
+    /// Run after every commit that wrote to a file (the browser then copies the file to its storage).
+    static inline std::function<void()> afterCommit;
 
     /// Commits at the end of each frame that wrote, on focus loss and at shutdown of this world.
     void HookInto(World& world);
