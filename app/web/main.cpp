@@ -57,6 +57,12 @@ void StartGame(WebGame& game) {
     Engine::RegisterAudioComponents();
     Game::Components::RegisterMotionComponents();
     Game::MapScreen::RegisterMapView();
+    if (!Game::Core::Client::controllerFactory) {
+        Game::Core::Client::controllerFactory = [] {
+            return std::unique_ptr<Game::Core::IClientController>(
+                std::make_unique<Game::Screens::SceneController>(Game::Screens::SceneType::MAIN_VIEW));
+        };
+    }
     game.resolver = App::SceneDump::MakeResolver([] { return App::ScreenState::Current(); },
                                                  App::ScreenState::ResolveInterfacePath);
     Engine::Application* app = game.app.get();
