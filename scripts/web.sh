@@ -2,6 +2,9 @@
 # Builds the game for the browser into build/web/ (zorvotown.html, .js, .wasm, .data), installing what
 # is missing first. Options:
 #   --serve [PORT]   then serves build/web/ on 127.0.0.1 (port 8080 by default)
+#   --test           then runs the browser test (tests/web/browser_test.js) in Debian's Chromium,
+#                    driven by playwright-core from the npm registry, installed into build/web/test
+#   --shots DIR      with --test: the test's screenshots (start, map, place) go to DIR
 # SDL2, zlib and SQLite are built for the browser from Debian's own source packages, fetched with
 # apt-get source into build/web/deps under a private apt state (nothing system-wide changes); the
 # content is built by the desktop release build's tools and preloaded into the page.
@@ -10,11 +13,19 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 serve=0
 port=8080
+test=0
+shots=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --serve)
       serve=1
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then port="$2"; shift; fi
+      ;;
+    --test) test=1 ;;
+    --shots)
+      [ $# -gt 1 ] || { echo "web.sh: --shots needs a folder" >&2; exit 2; }
+      shots="$2"
+      shift
       ;;
     *) echo "web.sh: unknown option $1" >&2; exit 2 ;;
   esac
@@ -23,9 +34,13 @@ done
 
 ./scripts/deps.sh
 need=()
-for p in emscripten dpkg-dev tcl xz-utils python3; do
+web_packages=(emscripten dpkg-dev tcl xz-utils python3)
+[ "$test" -eq 1 ] && web_packages+=(chromium)
+for p in "${web_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
+# Any node with npm serves the test (the machine may carry its own); Debian's when there is none.
+if [ "$test" -eq 1 ] && ! { command -v node && command -v npm; } >/dev/null; then need+=(nodejs npm); fi
 if [ ${#need[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -33,9 +48,11 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 
-# Debian's emscripten runs on Debian's node modules, and must not fetch its own files with node's fetch.
+# Debian's emscripten runs on Debian's node modules, and must not fetch its own files with node's fetch
+# (the test's own node keeps its usual settings).
+user_node_options="${NODE_OPTIONS:-}"
 export NODE_PATH=/usr/share/nodejs
-export NODE_OPTIONS="${NODE_OPTIONS:-} --no-experimental-fetch"
+export NODE_OPTIONS="$user_node_options --no-experimental-fetch"
 jobs="$(nproc)"
 [ "$jobs" -gt 4 ] && jobs=4
 web="$root/build/web"
@@ -118,6 +135,17 @@ for f in zorvotown.html zorvotown.js zorvotown.wasm zorvotown.data; do
 done
 cp "$web/zorvotown.html" "$web/index.html"
 ls -l "$web"/zorvotown.* | awk '{print $5, $9}'
+
+if [ "$test" -eq 1 ]; then
+  echo "== browser test"
+  mkdir -p "$web/test"
+  if [ ! -d "$web/test/node_modules/playwright-core" ]; then
+    [ -f "$web/test/package.json" ] || echo '{"private": true}' >"$web/test/package.json"
+    (cd "$web/test" && env -u NODE_PATH NODE_OPTIONS="$user_node_options" \
+      npm install --no-audit --no-fund --loglevel=error playwright-core)
+  fi
+  env -u NODE_PATH NODE_OPTIONS="$user_node_options" node tests/web/browser_test.js "$web" ${shots:+"$shots"}
+fi
 
 if [ "$serve" -eq 1 ]; then
   echo "== serving build/web on http://127.0.0.1:$port/"

@@ -16,6 +16,7 @@
 #include "app/SceneDump.h"
 #include "app/ScreenState.h"
 #include "engine/app/Application.h"
+#include "engine/assets/AssetWorker.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -41,6 +42,7 @@ struct WebGame {
 };
 
 WebGame* g_game = nullptr;
+constexpr double ASSET_SLICE_SECONDS = 0.008;  // half a frame at 60 frames per second
 
 void StartGame(WebGame& game) {
     Game::Core::ClientConfig::ROOT_PATH = "/assets/";
@@ -81,6 +83,8 @@ void Frame() {
         if (!Engine::WebPlatform::DataFolderReady()) return;
         StartGame(game);
     }
+    // The asset loader's file work, decompression and decoding: a slice of each frame.
+    Engine::AssetWorker::Get().RunSlice(ASSET_SLICE_SECONDS);
     game.app->RunFrame();
 }
 
@@ -91,7 +95,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* zorvo_web_locate(const char* name) {
     g_game->answer.clear();
     if (g_game->resolver && name)
-        if (auto p = g_game->resolver(name)) g_game->answer = std::to_string(p->x) + " " + std::to_string(p->y);
+        if (auto p = g_game->resolver(name))
+            g_game->answer = std::to_string(p->x) + " " + std::to_string(p->y);
     return g_game->answer.c_str();
 }
 

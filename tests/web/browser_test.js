@@ -151,11 +151,16 @@ async function main() {
     await page.reload();
     if (!check(await ready("MAIN_VIEW"), "the start screen comes up after the reload")) return;
     if (!(await toPlace())) return;
-    await page.waitForTimeout(500);
-    const again = (await state()).items.find((i) => i.index === item.index);
+    let after = null, again;
+    for (let k = 0; k < 30 && !again; k++) {  // the place's items may still be coming from its archive
+      await page.waitForTimeout(200);
+      after = await state();
+      again = after.items.find((i) => i.index === item.index);
+    }
     check(again && Math.abs(again.x - moved.x) < 0.05 && Math.abs(again.x - item.x) > 1,
           "after the reload item " + item.index + " is where it was left (x " +
-          (again ? again.x.toFixed(2) : "gone") + ", left at " + moved.x.toFixed(2) +
+          (again ? again.x.toFixed(2) : "gone among " + after.items.length + " items") + ", left at " +
+          moved.x.toFixed(2) +
           ")");
   } finally {
     check(errors.length === 0, "no script errors on the page" + (errors.length ? ": " + errors.join("; ") : ""));
