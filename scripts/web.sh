@@ -134,6 +134,9 @@ for f in zorvotown.html zorvotown.js zorvotown.wasm zorvotown.data; do
   cp "$web/game/app/$f" "$web/$f"
 done
 cp "$web/zorvotown.html" "$web/index.html"
+# The offline service worker, marked with this build's files so that a new build replaces them.
+mark="$(cat "$web"/zorvotown.{html,js,wasm,data} | sha256sum | cut -c1-16)"
+sed "s/@BUILD@/$mark/" app/web/sw.js >"$web/sw.js"
 ls -l "$web"/zorvotown.* | awk '{print $5, $9}'
 
 if [ "$test" -eq 1 ]; then

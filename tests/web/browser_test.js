@@ -1,5 +1,6 @@
 // The web build in Debian's Chromium, as a tablet played by touch: the start screen, the map, a place;
-// a drag by touch moves an item, and a reload of the page shows it where it was left.
+// a drag by touch moves an item, a reload of the page shows it where it was left, and the page comes
+// up again offline.
 //   node tests/web/browser_test.js BUILD_WEB_DIR [SHOTS_DIR]
 // BUILD_WEB_DIR holds zorvotown.html and its files (scripts/web.sh); SHOTS_DIR, when given, receives
 // start.png, map.png and place.png. playwright-core comes from the build tree (scripts/web.sh --test).
@@ -162,6 +163,17 @@ async function main() {
           (again ? again.x.toFixed(2) : "gone among " + after.items.length + " items") + ", left at " +
           moved.x.toFixed(2) +
           ")");
+
+    // Offline: once the service worker holds the files, the page comes up without the network.
+    const held = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      for (let k = 0; k < 50 && !navigator.serviceWorker.controller; k++) await new Promise((r) => setTimeout(r, 100));
+      return navigator.serviceWorker.controller !== null;
+    });
+    if (!check(held, "the service worker holds the page")) return;
+    await context.setOffline(true);
+    await page.reload();
+    check(await ready("MAIN_VIEW"), "offline, the page comes up to the start screen from the stored files");
   } finally {
     check(errors.length === 0, "no script errors on the page" + (errors.length ? ": " + errors.join("; ") : ""));
     await browser.close();
