@@ -120,6 +120,16 @@ async function main() {
     console.log("  first load to the start screen: " + (Date.now() - t0) + " ms");
     await page.waitForTimeout(500);
     await shot("start.png");
+    // Turned upright, the canvas follows the page and the start button stays at the middle across.
+    await page.setViewportSize({ width: 768, height: 1024 });
+    await page.waitForTimeout(500);
+    const upright = await locate("/MainView/BtnStart");
+    const canvas = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    check(canvas[0] === 768 && canvas[1] === 1024 && upright && Math.abs(upright.x - 384) < 2,
+          "the canvas follows the tablet turned upright (" + canvas.join("x") + ", start button at x " +
+          (upright ? upright.x : "none") + ")");
+    await page.setViewportSize({ width: 1024, height: 768 });
+    await page.waitForTimeout(500);
     if (!(await toPlace())) return;
     await page.waitForTimeout(1000);
     await shot("place.png");
