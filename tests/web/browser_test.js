@@ -103,8 +103,12 @@ async function main() {
   const toPlace = async () => {
     const start = await locate("/MainView/BtnStart");
     if (!check(start !== null, "the start screen shows its start button")) return false;
+    const silent = await page.evaluate(() => Module.zorvoAudioStates());
     await tap(start);
     if (!check(await ready("MAP_VIEW"), "a touch on the start button opens the map")) return false;
+    const sound = await page.evaluate(() => Module.zorvoAudioStates());
+    check(sound.length > 0 && sound.every((st) => st === "running"),
+          "the sound runs after the first touch (" + silent.join(",") + " -> " + sound.join(",") + ")");
     await page.waitForTimeout(500);
     await shot("map.png");
     const button = await locate("/MapView/ScrollView/Area/BtnSceneD");
@@ -135,9 +139,12 @@ async function main() {
     await shot("place.png");
 
     // The first free item on the screen's left two thirds, dragged a quarter of the screen to the right.
-    const before = await state();
-    const item = before.items.find((i) => i.parent === null && i.screenX > 60 && i.screenX < 700 &&
-                                          i.screenY > 100 && i.screenY < 740);
+    let item;
+    for (let k = 0; k < 25 && !item; k++) {  // the place's items may still be settling
+      if (k > 0) await page.waitForTimeout(200);
+      item = (await state()).items.find((i) => i.parent === null && i.screenX > 60 && i.screenX < 700 &&
+                                               i.screenY > 100 && i.screenY < 740);
+    }
     if (!check(item !== undefined, "place D shows an item to drag")) return;
     await drag({ x: item.screenX, y: item.screenY }, { x: item.screenX + 250, y: item.screenY - 40 });
     await page.waitForTimeout(1500);

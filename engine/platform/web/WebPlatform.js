@@ -37,6 +37,17 @@ Module.zorvoSync = function() {
   run();
 };
 
+// The states of the sound's audio contexts ("running" once a touch has started them).
+Module.zorvoAudioStates = function() {
+  if (typeof AL === "undefined" || !AL.contexts) return [];
+  var states = [];
+  for (var i in AL.contexts) {
+    var c = AL.contexts[i];
+    if (c && c.audioCtx) states.push(c.audioCtx.state);
+  }
+  return states;
+};
+
 Module.zorvoInstallPageHooks = function() {
   // Browsers let sound start only after a touch: every audio context is resumed on each touch until
   // it runs.
