@@ -152,6 +152,26 @@ async function main() {
     if (!check(moved && Math.abs(moved.x - item.x) > 1, "a drag by touch moves item " + item.index + " (x " +
                item.x.toFixed(2) + " -> " + (moved ? moved.x.toFixed(2) : "gone") + ")")) return;
 
+    // Two fingers at once, each dragging its own item.
+    const pair = (await state()).items.filter((i) => i.parent === null && i.index !== item.index &&
+                                                      i.screenX > 60 && i.screenX < 960 && i.screenY > 100 &&
+                                                      i.screenY < 740);
+    const a = pair[0], b = pair.find((i) => Math.abs(i.screenX - pair[0].screenX) > 120);
+    if (check(a && b, "place D shows two more items apart")) {
+      const steps = 20, lift = 150;
+      await touch("touchStart", [{ x: a.screenX, y: a.screenY, id: 1 }, { x: b.screenX, y: b.screenY, id: 2 }]);
+      for (let i = 1; i <= steps; i++) {
+        await page.waitForTimeout(30);
+        const dy = -lift * i / steps;
+        await touch("touchMove", [{ x: a.screenX, y: a.screenY + dy, id: 1 }, { x: b.screenX, y: b.screenY + dy, id: 2 }]);
+      }
+      const held = (await state()).items.filter((i) => i.index === a.index || i.index === b.index);
+      await touch("touchEnd", []);
+      check(held.length === 2 && held.every((i) => i.screenY < (i.index === a.index ? a : b).screenY - lift / 2),
+            "two fingers drag two items at once (" + held.map((i) => i.index + " at y " + i.screenY.toFixed(0)).join(", ") + ")");
+      await page.waitForTimeout(1500);
+    }
+
     // The tablet puts the page away (another app comes to the front): the page is hidden, the game
     // saves as on any focus loss and the save folder is written to the browser's storage. Then the
     // page is loaded again, and the item is where it was left.
