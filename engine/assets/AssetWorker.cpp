@@ -1,5 +1,7 @@
 #include "engine/assets/AssetWorker.h"
 
+#include <chrono>
+
 namespace Engine {
 
 AssetWorker& AssetWorker::Get() {
@@ -23,20 +25,38 @@ AssetWorker::~AssetWorker() {
 }
 
 void AssetWorker::Post(std::function<void()> job) {
-#ifdef __EMSCRIPTEN__
-    job();
-#else
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
-#endif
 }
 
 void AssetWorker::Drain() {
+#ifdef __EMSCRIPTEN__
+    while (RunSlice(1.0) > 0) {
+    }
+#else
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+#endif
+}
+
+int AssetWorker::RunSlice(double seconds) {
+#ifdef __EMSCRIPTEN__
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int ran = 0;
+    while (!jobs_.empty() && (ran == 0 || std::chrono::steady_clock::now() < end)) {
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        job();
+        ++ran;
+    }
+    return ran;
+#else
+    (void)seconds;
+    return 0;
+#endif
 }
 
 void AssetWorker::Loop() {

@@ -1,6 +1,8 @@
 #include "engine/platform/CrashReporter.h"
 
+#ifndef __EMSCRIPTEN__
 #include <execinfo.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,9 +29,11 @@ void WriteReport(const char* reason) {
     put("\nbuild: " __DATE__ " " __TIME__ "\nreason: ");
     put(reason);
     put("\nbacktrace:\n");
+#ifndef __EMSCRIPTEN__  // the browser's console shows the stack of a failure
     void* frames[64];
     int n = backtrace(frames, 64);
     backtrace_symbols_fd(frames, n, fd);
+#endif
     close(fd);
 }
 

@@ -419,6 +419,7 @@ bool KeyValueStore::Commit() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("commit");
     pending_.clear();
     commitFailureLogged_ = false;
+    if (afterCommit) afterCommit();
     return true;
 }
 

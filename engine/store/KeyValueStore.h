@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,6 +91,9 @@ public:
     void SetSalvageKeys(std::vector<std::string> keys) { salvageKeys_ = std::move(keys); }
     /// How many values the last Open brought back from a damaged store (0 when none was damaged).
     size_t SalvagedCount() const { return salvagedCount_; }
+
+    /// Run after every commit that wrote to a file (the browser then copies the file to its storage).
+    static inline std::function<void()> afterCommit;
 
     /// Commits at the end of each frame that wrote (checkpointing when asked), commits and
     /// checkpoints on focus loss, and closes the file at shutdown of this world.

@@ -6,6 +6,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,8 @@ public:
         alcGetIntegerv(device_, ALC_MONO_SOURCES, 1, &mono);
         alcGetIntegerv(device_, ALC_STEREO_SOURCES, 1, &stereo);
         alcGetIntegerv(device_, ALC_FREQUENCY, 1, &rate);
-        voiceLimit_ = std::max(0, mono) + std::max(0, stereo);
+        // A device without a limit (the browser's) reports the largest int for each kind.
+        voiceLimit_ = int(std::min<int64_t>(INT32_MAX, int64_t(std::max(0, mono)) + std::max(0, stereo)));
         if (rate > 0) rate_ = rate;
         if (!loopback_ && alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) {
             devicePause_ =
