@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds and runs every test (unit and scenario)
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then runs each parser fuzzer briefly.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, builds the benchmarks of the release preset
+# (without running them), then runs each parser fuzzer briefly.
 # ZORVO_TEST_PRESETS="debug asan" runs the plain debug build too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,5 +16,8 @@ for preset in ${ZORVO_TEST_PRESETS:-asan}; do
   cmake --build "build/$preset" -j"$jobs"
   ctest --preset "$preset" -j"$jobs"
 done
+echo "== release benchmarks (built, not run)"
+cmake --preset release -DZORVO_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build/release -j"$jobs" --target zorvo_benchmarks
 echo "== fuzz"
 FUZZ_SECONDS="${FUZZ_SECONDS:-15}" FUZZ_JOBS="$jobs" ./scripts/fuzz.sh

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -74,7 +75,11 @@ void Scene(benchmark::State& state, bool interleaved, const char* shader) {
     for (int i = 0; i < 500; ++i) {
         bool second = interleaved ? (i % 2 == 1) : (i >= 250);
         auto& atlas = second ? b : a;
-        Node* n = world.CreateNode("s" + std::to_string(i));
+        // Appended rather than "s" + std::to_string(i): GCC 12's optimiser wrongly warns that
+        // operator+(const char*, string&&) copies overlapping memory (-Wrestrict).
+        std::string name = "s";
+        name += std::to_string(i);
+        Node* n = world.CreateNode(std::move(name));
         float z = interleaved ? Random::RandFloat(0, 5)
                               : (second ? Random::RandFloat(0, 2) : Random::RandFloat(3, 5));
         n->SetLocalPosition({Random::RandFloat(0, 18.2f), Random::RandFloat(0, 10.24f), z});

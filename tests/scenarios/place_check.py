@@ -10,13 +10,13 @@ drag grabs its item where nothing lies in front of it and lets go over its targe
 each drag shows where the item came to rest. An item whose surface lies further than one screen away
 is carried there along the floor in steps. A drag that missed its item is tried again in a later round.
 
-Usage: place_check.py --game ZORVOTOWN --assets ASSETS --root SOURCE_DIR --work DIR --place N
-Exit status 1 on any fault, with every fault printed."""
-import argparse
+The cases place1_check to place6_check run on the game's own content (see driver.py); every fault
+is printed. PLACE_CHECK_SHOTS=1 adds a screenshot after every drag."""
 import json
 import os
-import subprocess
-import sys
+import types
+
+import driver
 
 # The game draws at half of 1280x720: drawing in software is most of a headless frame's time, and
 # every length on screen scales with the screen. The pixel figures below are for 1280x720.
@@ -138,8 +138,9 @@ class Step:
 
 
 class Checker:
-    def __init__(self, a):
-        self.a = a
+    def __init__(self, s, place):
+        self.s = s
+        self.a = a = types.SimpleNamespace(root=s.root, work=s.work, place=place, assets=s.game_assets)
         self.place = Place(a.root, a.place)
         self.models = Models(a.root)
         self.store = os.path.join(a.work, "store.db")
@@ -164,15 +165,8 @@ class Checker:
             for ext in ("", "-wal", "-shm"):
                 if os.path.exists(self.store + ext):
                     os.remove(self.store + ext)
-        path = os.path.join(self.a.work, name + ".txt")
-        with open(path, "w") as f:
-            f.write("\n".join(lines) + "\n")
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
-        r = subprocess.run([self.a.game, "--headless", "--size", "%dx%d" % SIZE, "--fixed-dt", "0.0166667", "--seed", "1", "--assets",
-                            self.a.assets, "--store", self.store, "--place", str(self.a.place), "--script", path],
-                           env=env, capture_output=True, text=True, timeout=300)
-        if r.returncode != 0:
-            sys.exit("place %d: the %s run failed (%d):\n%s%s" % (self.a.place, name, r.returncode, r.stdout, r.stderr))
+        self.s.play(lines, name=name, assets=self.a.assets, store=os.path.basename(self.store), place=self.a.place,
+                    size=SIZE)
 
     def dump_path(self, name):
         return os.path.join(self.a.work, name + ".json")
@@ -180,7 +174,7 @@ class Checker:
     def read(self, name):
         d = load_json(self.dump_path(name))
         if d["screen"] != "SCENE_%d" % self.a.place or d["loading"]:
-            sys.exit("place %d: the place is not open in %s (%s)" % (self.a.place, name, d["screen"]))
+            raise driver.Failed("place %d: the place is not open in %s (%s)" % (self.a.place, name, d["screen"]))
         return d
 
     # ------------------------------------------------------------------ geometry of dumped items
@@ -739,12 +733,7 @@ class Checker:
 
     def check(self):
         a = self.a
-        os.makedirs(a.work, exist_ok=True)
-        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null")
-        r = subprocess.run([a.game, "--dump-catalogue", "--assets", a.assets], env=env, capture_output=True, text=True)
-        if r.returncode != 0:
-            sys.exit("--dump-catalogue failed: " + r.stderr)
-        cat = json.loads(r.stdout)
+        cat = self.s.catalogue(a.assets)
         self.cat = {i["id"]: i for i in cat["items"]}
         self.partners = {(c[a], c[b]) for c in cat.get("compose") or [] for a, b in (("id1", "id2"), ("id2", "id1"))}
         # 1. a look at the place: the camera's limits and the drawer's button, closed and open
@@ -759,7 +748,7 @@ class Checker:
         self.button_closed = (first["drawer"]["buttonX"], first["drawer"]["buttonY"])
         opened = self.read("look3")["drawer"]
         if not opened["open"]:
-            sys.exit("place %d: the drawer did not open" % a.place)
+            raise driver.Failed("place %d: the drawer did not open" % a.place)
         self.button_open = (opened["buttonX"], opened["buttonY"])
         self.width = self.place.border or 44.0
         # 2. what the place holds: every kind of item outside the drawer
@@ -806,7 +795,7 @@ class Checker:
             self.sync(left)
             self.round += 1
         if left is None:
-            sys.exit("place %d: nothing could be dragged" % a.place)
+            raise driver.Failed("place %d: nothing could be dragged" % a.place)
         # 4. opened once more: the place as the last round left it
         self.run("reopen", ["ready 60", "dump %s" % self.dump_path("reopened"), "quit"], False)
         self.compare(left, self.read("reopened"), "the last reopening")
@@ -893,17 +882,14 @@ class Checker:
                 print("  FAULT", f)
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    for opt in ("--game", "--assets", "--root", "--work"):
-        ap.add_argument(opt, required=True)
-    ap.add_argument("--place", type=int, required=True)
-    a = ap.parse_args()
-    c = Checker(a)
+def play_place(s, place):
+    c = Checker(s, place)
     c.check()
     c.report()
-    sys.exit(1 if c.faults else 0)
+    if c.faults:
+        raise driver.Failed("place %d: %d faults (listed above)" % (place, len(c.faults)))
 
 
-if __name__ == "__main__":
-    main()
+# the longest runs of the suite: started first (a high cost), so that the rest fills the other slots
+for n in range(1, 7):
+    driver.add("place%d_check" % n, play_place, n, timeout=900, cost=1000)

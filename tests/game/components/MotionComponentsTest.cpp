@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
@@ -50,9 +52,14 @@ void Step(World& world, float dt) {
 std::shared_ptr<AtlasData> Frames(int n) {
     auto tex = Texture::CreateWritable(8 * n, 8, TextureFormat::RGBA8);
     auto data = std::make_shared<AtlasData>();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        // Appended rather than "f" + std::to_string(i): GCC 12's optimiser wrongly warns that
+        // operator+(const char*, string&&) copies overlapping memory (-Wrestrict).
+        std::string name = "f";
+        name += std::to_string(i);
         data->sprites.push_back(
-            std::make_shared<Sprite>("f" + std::to_string(i), tex, Rect{8.0f * i, 0, 8, 8}, Vec2{}));
+            std::make_shared<Sprite>(std::move(name), tex, Rect{8.0f * i, 0, 8, 8}, Vec2{}));
+    }
     return data;
 }
 

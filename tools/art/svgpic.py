@@ -1,5 +1,14 @@
-"""Drawing helpers for the salon, mall and cafe art: flat shapes with the town's outline and its
-soft two-tone shading (main colour, a shade on the lower right, an optional highlight)."""
+"""Drawing helpers in the town's style, an aid for authoring new SVG art: flat shapes with the town's
+outline and its soft two-tone shading (main colour, a shade on the lower right, an optional
+highlight), and the palette of the places' art. It writes nothing by itself: a drawing made with it
+is printed or saved by whoever uses it, and the SVG then lives in content/art/ as authored art.
+
+    import sys; sys.path.insert(0, "tools/art")
+    from svgpic import Pic, PAL
+    pic = Pic(120, 80)                        # pixels; 100 px are one world unit, pivot bottom middle
+    pic.rect(10, 20, 100, 60, "honey", hl=(30, 35, 12, 6)).line("M20 30 L100 30")
+    open("content/art/pb_cafe/pb_tray.svg", "w").write(pic.text())
+"""
 
 OUT = "#5a3a22"
 PAL = {
