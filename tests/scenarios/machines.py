@@ -279,3 +279,99 @@ def machines_of_place(s, place):
 
 for n in (1, 4, 5, 6):
     driver.add("machines_place%d" % n, machines_of_place, n, timeout=240)
+
+
+# -- The lift between places 4 and 6 with a rider --------------------------------------------------------
+
+FLOOR_Y = 1.2  # world height of a point on every tower floor, in front of the furniture
+
+
+def lift_of(dump):
+    lifts = [i for i in dump["items"] if i["scriptType"] == LIFT]
+    expect(len(lifts) == 1, "%s has %d lifts" % (dump["screen"], len(lifts)))
+    return lifts[0]
+
+
+def cabin_point(p, cat, dump, lift, rider):
+    """A point of the cabin's body beside its rider, where a tap reaches the lift and not the rider."""
+    box = p.models.root(model_of(cat, lift))
+    model = next(c for c in box["children"] if c["name"] == "Model")
+    off, size = model["components"]["BoxCollider"]["offset"], model["components"]["BoxCollider"]["size"]
+    # Near the top of the cabin, on its left (on the right the drawer's button may cover it) unless the
+    # rider stands there.
+    side = 1 if rider["x"] < lift["x"] - 0.3 * lift["dirX"] else -1
+    x = lift["x"] + side * (size[0] / 2 - 0.15) * lift["dirX"] + off[0]
+    y = lift["y"] + off[1] + size[1] / 2 - 0.3
+    return screen(dump, x, y)
+
+
+@driver.case(timeout=240)
+def lift_ride(s):
+    """A character taken from the drawer onto the salon's floor and into its lift; the place is left and
+    reopened (the rider waits in the lift); a tap closes the doors and brings the rider to the cafe, whose
+    lift shows it and whose touches work: it is taken out onto the floor and put back, and a tap takes it
+    up to the salon again."""
+    p = Place(s, 4)
+    cat = catalogue_of(s)
+    # Where things are on screen: the salon's lift after a look, the drawer open and shut; the cafe's lift.
+    p.run("probe4", ["dump probe4_all.json"], store="probe4.db")
+    lift4 = lift_of(p.dump("probe4_all.json"))
+    p.run("probe4_look", ["look @#%d" % lift4["index"], "dump probe4.json"], store="probe4.db")
+    probe4 = p.dump("probe4.json")
+    shut = probe4["drawer"]["buttonX"], probe4["drawer"]["buttonY"]
+    p.run("probe4_drawer", ["look @#%d" % lift4["index"], "tap %s %s" % shut, "wait 1", "dump drawer4.json"],
+          store="probe4.db")
+    drawer4 = p.dump("drawer4.json")
+    opened = drawer4["drawer"]["buttonX"], drawer4["drawer"]["buttonY"]
+    waiting = [i for i in drawer4["items"] if i["scriptType"] == CHARACTER and i["layer"] == DRAWER_LAYER and
+               40 < i["screenY"] < SIZE[1] - 40]
+    expect(waiting, "no character is in sight in the salon's open drawer")
+    rider = waiting[0]["index"]
+    p6 = Place(s, 6)
+    p6.run("probe6", ["dump probe6_all.json"], store="probe6.db")
+    lift6 = lift_of(p6.dump("probe6_all.json"))
+    p6.run("probe6_look", ["look @#%d" % lift6["index"], "dump probe6.json"], store="probe6.db")
+    probe6 = p6.dump("probe6.json")
+
+    # Aboard: out of the drawer onto the floor, the drawer shut, onto the lift's floor.
+    floor4 = screen(probe4, probe4["camera"]["x"] - 2, FLOOR_Y)
+    into4 = screen(probe4, lift4["x"] + 0.5 * lift4["dirX"], lift4["y"] + 2.0)
+    p.run("board", ["look @#%d" % lift4["index"], "tap %s %s" % shut, "wait 1",
+                    "drag @#%d %s %s 0.6" % ((rider,) + floor4), "wait 1", "tap %s %s" % opened, "wait 1",
+                    "drag @#%d %s %s 0.6" % ((rider,) + into4), "wait 1.5", "dump aboard.json", "focus-lost",
+                    "frames 2"])
+    aboard = driver.item(p.dump("aboard.json"), rider)
+    expect(aboard["parent"] == lift4["index"], "the character is not in the salon's lift: %s" % aboard)
+
+    # The ride down, out and back in at the cafe, the ride up.
+    p.run("reopen_look", ["look @#%d" % lift4["index"], "dump waiting.json"])
+    waiting = p.dump("waiting.json")
+    expect(driver.item(waiting, rider)["parent"] == lift4["index"], "the rider left the lift while the place was shut")
+    call4 = cabin_point(p, cat, waiting, lift4, driver.item(waiting, rider))
+    floor6 = screen(probe6, probe6["camera"]["x"] - 2, FLOOR_Y)
+    into6 = screen(probe6, lift6["x"] + 0.5 * lift6["dirX"], lift6["y"] + 2.0)
+    # After the cafe's lift is tapped the rider stands where `into6` let it go, on the right of the cabin.
+    call6 = screen(probe6, lift6["x"] - 0.9 * lift6["dirX"], lift6["y"] + 3.0)
+    p.run("ride", ["look @#%d" % lift4["index"], "tap %s %s" % call4, "wait 2.2", "ready 60",
+                   "dump arrived.json", "screenshot arrived.png",
+                   "drag @#%d %s %s 0.6" % ((rider,) + floor6), "wait 1.5", "dump out.json",
+                   "drag @#%d %s %s 0.6" % ((rider,) + into6), "wait 1.5", "dump in.json",
+                   "tap %s %s" % call6, "wait 2.2", "ready 60", "dump back.json", "screenshot back.png",
+                   "focus-lost", "frames 2"])
+    arrived = p.dump("arrived.json")
+    expect(arrived["screen"] == "SCENE_6", "the lift did not bring its rider to the cafe: %s" % arrived["screen"])
+    got = driver.item(arrived, rider)
+    expect(got["parent"] == lift6["index"] and got["layer"] != DRAWER_LAYER,
+           "the rider is not in the cafe's lift: %s" % got)
+    expect(abs(arrived["camera"]["x"] - probe6["camera"]["x"]) < 0.01,
+           "the cafe opens at camera x %s, not at its lift (%s)" % (arrived["camera"]["x"], probe6["camera"]["x"]))
+    drawn = [i["index"] for i in arrived["items"] if i["scriptType"] == CHARACTER and i["layer"] == DRAWER_LAYER]
+    expect(rider not in drawn and drawn, "the cafe's drawer holds %s; the rider is %d" % (drawn, rider))
+    out = driver.item(p.dump("out.json"), rider)
+    expect(out["parent"] is None and abs(out["x"] - (probe6["camera"]["x"] - 2)) < 1.5,
+           "the rider could not be taken out of the cafe's lift: %s" % out)
+    expect(driver.item(p.dump("in.json"), rider)["parent"] == lift6["index"], "the rider is not back in the cafe's lift")
+    back = p.dump("back.json")
+    expect(back["screen"] == "SCENE_4", "the cafe's lift did not go up to the salon: %s" % back["screen"])
+    got = driver.item(back, rider)
+    expect(got["parent"] == lift4["index"], "the rider is not in the salon's lift after the ride up: %s" % got)
