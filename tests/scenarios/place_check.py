@@ -607,6 +607,8 @@ class Checker:
             for phase, it, kid in work:
                 if it["index"] in done_here or len(steps) >= MAX_DRAGS:
                     continue
+                if phase == "hop" and kid not in self.hop_to:
+                    continue   # another item of the kind has just arrived near its surface
                 step = self.plan_step(phase, it, kid, cam, drawer_open)
                 if step is None:
                     continue
