@@ -19,6 +19,7 @@ from driver import expect
 SIZE = (640, 360)
 PPU = SIZE[1] / 10.24  # screen pixels per world unit; the camera shows 10.24 units from y 0 up
 SETTLE = "wait 1.5"    # the longest door animation is one second
+SHOTS = os.environ.get("MACHINES_SHOTS") == "1"  # a screenshot before and after every touch
 
 CONTAINER, SLIDING_DOOR, PUSH_PULL, FRIDGE, TOILET, OVEN = 7, 8, 20, 41, 55, 56
 CAT_HATCH, SUITCASE, CAT_BOX, DISH_WASHER, TRASHCAN = 60, 62, 81, 92, 49
@@ -90,14 +91,6 @@ def screen(dump, x, y):
     return (round((x - cam["x"]) * PPU + SIZE[0] / 2, 1), round(SIZE[1] - (y - cam["y"] + 5.12) * PPU, 1))
 
 
-def part_point(p, catalogue, dump, item, path):
-    """The screen point of a named part of an item, or None when its art lacks the part."""
-    local = p.models.point(model_of(catalogue, item), path)
-    if local is None:
-        return None
-    return screen(dump, item["x"] + local[0] * item["dirX"], item["y"] + local[1])
-
-
 def state(item):
     """The saved "33" of an item's record (0 when the record leaves it out)."""
     return int(item["record"].get("33", 0))
@@ -112,111 +105,225 @@ def catalogue_of(s):
 
 
 # -- What a touch on each kind of machine does ----------------------------------------------------------
-# Each kind gives the script lines of its first touch and of its second (after the reopen), and checks
-# the item (and the place) after each: `touch(p, cat, look, item)` -> lines or None (no art to touch),
-# `check(after, item, first)` -> None or what was wrong.
+# Each kind gives the script lines of a touch, `touch(p, look, item)` -> lines or None (no art to touch),
+# and checks the item after it, `check(dump, item, was)` -> None or what was wrong, where `was` is the
+# item as the place first showed it: the first touch changes it, the second (after the reopen) brings it
+# back.
 
 
-def tap(p, cat, look, item):
-    return ["tap @#%d" % item["index"], SETTLE]
+def body(p, item, path="Model"):
+    """The world box (x0, x1, y0, y1) of the box collider of a part of an item's model (a character:
+    roughly its figure), or None."""
+    if item["scriptType"] == CHARACTER:
+        return (item["x"] - 0.9, item["x"] + 0.9, item["y"] - 0.3, item["y"] + 3.2)
+    node, x, y = p.models.root(model_of(p.catalogue, item)), 0.0, 0.0
+    for part in path.split("/"):
+        node = next((c for c in node.get("children", []) if c.get("name") == part), None)
+        if node is None:
+            return None
+        px, py = (node.get("pos") or [0, 0])[:2]
+        x, y = x + px, y + py
+    box = node.get("components", {}).get("BoxCollider")
+    if not box:
+        return None
+    scale = p.catalogue.get(item["id"], {}).get("scale") or 1.0
+    ox, oy = box.get("offset", [0, 0])[:2]
+    cx, cy = item["x"] + (x + ox) * scale * item["dirX"], item["y"] + (y + oy) * scale
+    w, h = box["size"][0] * scale / 2, box["size"][1] * scale / 2
+    return (cx - w, cx + w, cy - h, cy + h)
 
 
-def tap_part(path):
-    def lines(p, cat, look, item):
-        pt = part_point(p, cat, look, item, path)
-        return None if pt is None else ["tap %s %s" % pt, SETTLE]
-    return lines
+BUTTONS = 40  # screen pixels kept clear around the drawer's and the back button's centres
+BACK_BUTTON = (35, 35)
 
 
-def flips(key="33", on=1, off=0):
-    def check(after, item, first):
-        got = int(item["record"].get(key, 0))
-        want = on if first else off
-        return None if got == want else "record key %s is %s, not %s" % (key, got, want)
-    return check
-
-
-def cat_hatch_check(after, item, first):
-    want = 1 if first else 0
-    if state(item) != want:
-        return "the hatch's state is %s, not %s" % (state(item), want)
-    boxes = [i for i in after["items"] if i["scriptType"] == CAT_BOX]
-    if boxes and state(boxes[0]) != want:
-        return "the cat box behind the hatch is in state %s, not %s" % (state(boxes[0]), want)
+def clear_point(p, dump, item, box, top_first=True):
+    """A screen point of the world box where no other item lies in front of this one and no button of
+    the screen: near the top first, where what a machine holds seldom reaches."""
+    others = [o for o in dump["items"] if o["index"] != item["index"] and o["layer"] != DRAWER_LAYER and
+              o["z"] < item["z"]]
+    covers = [b for b in (body(p, o) for o in others) if b]
+    buttons = [BACK_BUTTON] + ([(dump["drawer"]["buttonX"], dump["drawer"]["buttonY"])] if dump.get("drawer") else [])
+    x0, x1, y0, y1 = box
+    heights = (0.85, 0.7, 0.5, 0.3, 0.15)
+    for fy in heights if top_first else heights[::-1]:
+        for fx in (0.5, 0.3, 0.7, 0.15, 0.85):
+            x, y = x0 + (x1 - x0) * fx, y0 + (y1 - y0) * fy
+            if any(b[0] <= x <= b[1] and b[2] <= y <= b[3] for b in covers):
+                continue
+            sx, sy = screen(dump, x, y)
+            if 0 < sx < SIZE[0] and 0 < sy < SIZE[1] and all(abs(sx - bx) > BUTTONS or abs(sy - by) > BUTTONS
+                                                             for bx, by in buttons):
+                return sx, sy
     return None
 
 
-def rope_pull(p, cat, look, item):
-    # The new design rolls down over four seconds.
-    return ["tap @#%d" % item["index"], "wait 4.6"]
-
-
-def rope_check(after, item, first):
-    curtains = [i for i in after["items"] if i["scriptType"] == CURTAIN]
-    if not curtains:
-        return "the place has a pull rope but no curtain"
-    got = state(curtains[0])
-    want = 1 if first else 2
-    return None if got == want else "the curtain shows design %s after %s pulls, not %s" % (
-        got, 1 if first else 2, want)
-
-
-BLIND_PULL = 2.0  # world units the first pull brings the blind down; the second goes to the screen's foot
-
-
-def blind_pull(p, cat, look, item):
-    top = part_point(p, cat, look, item, "Model")
-    if top is None:
+def live(p, look, item, shape="Model"):
+    """The world box of an item's collider as it is now: the size of `shape`'s collider in the model,
+    centred where the dump shows the collider (a sliding or pulled part has taken it along)."""
+    box = body(p, item, shape)
+    if box is None:
         return None
-    # The sheet's collider moves with it: grab it where it hangs now.
-    hang = float(item["record"].get("39", "0"))
-    x, y = top[0], round(top[1] - hang * PPU, 1)
-    reach = (BLIND_PULL if hang == 0 else 8) * PPU
-    # A slow pull: a quick flick would be a tap.
-    return ["drag %s %s %s %s 1.0" % (x, y, x, min(round(y + reach, 1), SIZE[1] - 2)), "wait 0.3"]
+    cam = look["camera"]
+    cx = (item["screenX"] - SIZE[0] / 2) / PPU + cam["x"]
+    cy = (SIZE[1] - item["screenY"]) / PPU + cam["y"] - 5.12
+    w, h = (box[1] - box[0]) / 2, (box[3] - box[2]) / 2
+    return (cx - w, cx + w, cy - h, cy + h)
 
 
-def blind_check_for(place_models):
-    def check(after, item, first):
-        got = float(item["record"].get("39", "nan"))
-        if first:
-            return None if abs(got + BLIND_PULL) < 0.15 else "the blind is at %s, not pulled down by %s" % (
-                got, BLIND_PULL)
-        return None if abs(got - place_models(item)) < 1e-3 else "the blind is at %s, not at its stop %s" % (
-            got, place_models(item))
+def tap_at(where, wait=SETTLE):
+    """A tap on the world box that `where(p, look, item)` gives."""
+    def lines(p, look, item):
+        box = where(p, look, item)
+        pt = box and clear_point(p, look, item, box)
+        return None if pt is None else ["tap %s %s" % pt, wait]
+    return lines
+
+
+def whole(p, look, item):
+    return live(p, look, item)
+
+
+def container_shape(p, look, item):
+    # The item's own collider takes the shape of "Open" or of "Close".
+    return live(p, look, item, "Model/Open" if state(item) else "Model/Close")
+
+
+def fridge_door(p, look, item):
+    # Closed, the left door opens; open, the half still shut is the fridge's body, and a tap on its door
+    # closes the open one.
+    return body(p, item, "Model/RightDoor" if state(item) == 1 else "Model/LeftDoor")
+
+
+def push_pull_door(p, look, item):
+    # The left door stands on the track's right stop once it has been pushed.
+    left, right = body(p, item, "Model/Front/LeftDoor"), body(p, item, "Model/Front/RightDoor")
+    if not left or not right:
+        return None
+    if int(item["record"].get("36", 0)) == 1:
+        shift = right[0] - left[0]
+        return (left[0] + shift, left[1] + shift, left[2], left[3])
+    return left
+
+
+changer_shape = container_shape
+
+
+def flips(key="33"):
+    def check(after, item, was, first):
+        got, before = int(item["record"].get(key, 0)), int(was["record"].get(key, 0))
+        if first and got == before:
+            return "record key %s is still %s" % (key, got)
+        if not first and got != before:
+            return "record key %s is %s, not back to %s" % (key, got, before)
+        return None
     return check
 
 
-def lift_tap(p, cat, look, item):
-    return ["tap @#%d" % item["index"], "wait 2.2"]
+def push_pull_check(after, item, was, first):
+    # The first tap pushes the left door over to the right stop: both doors there, the left compartment
+    # open. The second lands on the two doors stacked at the right, where the right door is in front: it
+    # slides to the left stop and the doors cross, closing both compartments.
+    doors = int(item["record"].get("36", 0)), int(item["record"].get("37", 1))
+    want = (1, 1) if first else (1, 0)
+    return None if doors == want else "the doors (36, 37) are at %s, not %s" % (doors, want)
 
 
-def lift_check(after, item, first):
+def cat_hatch_check(after, item, was, first):
+    what = flips()(after, item, was, first)
+    if what:
+        return "the hatch: " + what
+    boxes = [i for i in after["items"] if i["scriptType"] == CAT_BOX]
+    if boxes and state(boxes[0]) != state(item):
+        return "the cat box behind the hatch is in state %s, the hatch in %s" % (state(boxes[0]), state(item))
+    return None
+
+
+def rope_check_for(designs):
+    def check(after, item, was, first):
+        curtains = [i for i in after["items"] if i["scriptType"] == CURTAIN]
+        if not curtains:
+            return "the place has a pull rope but no curtain"
+        got, pulls = state(curtains[0]), 1 if first else 2
+        want = pulls % max(designs(curtains[0]), 1)
+        return None if got == want else "the curtain shows design %s after %s pulls, not %s" % (got, pulls, want)
+    return check
+
+
+BLIND_PULL = 1.0  # world units of the first pull; the second goes on to the screen's edge
+
+
+def blind_range(p, item):
+    lo, hi = p.models.point(model_of(p.catalogue, item), "MinY"), p.models.point(model_of(p.catalogue, item), "MaxY")
+    return None if lo is None or hi is None else (min(lo[1], hi[1]), max(lo[1], hi[1]))
+
+
+def pulled_down(span):
+    # A blind rests at local y 0, at one of its stops: the pull goes to the other.
+    return abs(span[1]) < abs(span[0])
+
+
+def blind_pull(p, look, item):
+    span = blind_range(p, item)
+    sheet = live(p, look, item)
+    if span is None or sheet is None:
+        return None
+    # Grabbed where it hangs now, at the end away from the pull so that the finger has room.
+    hang = float(item["record"].get("39", "0"))
+    down = pulled_down(span)
+    pt = clear_point(p, look, item, sheet, top_first=down)
+    if pt is None:
+        return None
+    reach = (BLIND_PULL if hang == 0 else 8) * PPU * (1 if down else -1)
+    end = min(max(round(pt[1] + reach, 1), 2), SIZE[1] - 2)
+    # A slow pull: a quick flick would be a tap.
+    return ["drag %s %s %s %s 1.0" % (pt[0], pt[1], pt[0], end), "wait 0.3"]
+
+
+def blind_check_for(p):
+    def check(after, item, was, first):
+        got = float(item["record"].get("39", "nan"))
+        lo, hi = blind_range(p, item)
+        start = float(was["record"].get("39", "0"))
+        down = pulled_down((lo, hi))
+        if first:
+            want = start - BLIND_PULL if down else start + BLIND_PULL
+            return None if abs(got - want) < 0.1 else "the blind is at %s, not pulled from %s to %s" % (
+                got, start, want)
+        want = lo if down else hi
+        return None if abs(got - want) < 1e-3 else "the blind is at %s, not at its stop %s" % (got, want)
+    return check
+
+
+def lift_check(after, item, was, first):
     # An empty lift only buzzes: the place stays.
     return None if after["screen"] == "SCENE_%d" % item["mapId"] else "the empty lift left for " + after["screen"]
 
 
 def kinds(p):
-    def min_y(item):
-        local = p.models.point(model_of(p.catalogue, item), "MinY")
-        return local[1] if local else float("nan")
+    def designs(item):
+        node = p.models.root(model_of(p.catalogue, item))
+        for part in ("Model", "Curtain"):
+            node = next((c for c in node.get("children", []) if c.get("name") == part), {})
+        return len(node.get("children", []))
     return {
-        CONTAINER: ("cupboard", tap, flips()),
-        OVEN: ("oven", tap, flips()),
-        DISH_WASHER: ("dish washer", tap, flips()),
-        SLIDING_DOOR: ("sliding door", tap, flips()),
-        PUSH_PULL: ("push-pull cabinet", tap_part("Front/LeftDoor"), flips("36")),
-        FRIDGE: ("fridge", tap_part("Model/LeftDoor"), flips()),
-        TOILET: ("toilet", tap, flips()),
-        CAT_HATCH: ("cat hatch", tap, cat_hatch_check),
-        SUITCASE: ("suitcase", tap, flips()),
-        ROPE: ("curtain rope", rope_pull, rope_check),
-        BLIND: ("blind", blind_pull, blind_check_for(min_y)),
-        LIFT: ("lift", lift_tap, lift_check),
-        CHANGER: ("two-state thing", tap, flips()),
-        SHOW: ("show-hide thing", tap, flips()),
-        GAS_STOVE: ("gas stove", tap, flips()),
-        ANIM_CHANGER: ("animated two-state thing", tap, flips()),
+        CONTAINER: ("cupboard", tap_at(container_shape), flips()),
+        OVEN: ("oven", tap_at(container_shape), flips()),
+        DISH_WASHER: ("dish washer", tap_at(container_shape), flips()),
+        SLIDING_DOOR: ("sliding door", tap_at(whole), flips()),
+        PUSH_PULL: ("push-pull cabinet", tap_at(push_pull_door), push_pull_check),
+        FRIDGE: ("fridge", tap_at(fridge_door), flips()),
+        TOILET: ("toilet", tap_at(whole), flips()),
+        CAT_HATCH: ("cat hatch", tap_at(whole), cat_hatch_check),
+        SUITCASE: ("suitcase", tap_at(whole), flips()),
+        # The new design rolls down over four seconds.
+        ROPE: ("curtain rope", tap_at(whole, "wait 4.6"), rope_check_for(designs)),
+        BLIND: ("blind", blind_pull, blind_check_for(p)),
+        LIFT: ("lift", tap_at(whole, "wait 2.2"), lift_check),
+        CHANGER: ("two-state thing", tap_at(changer_shape), flips()),
+        SHOW: ("show-hide thing", tap_at(whole), flips()),
+        GAS_STOVE: ("gas stove", tap_at(whole), flips()),
+        ANIM_CHANGER: ("animated two-state thing", tap_at(whole), flips()),
     }
 
 
@@ -241,11 +348,13 @@ def machines_of_place(s, place):
         lines = []
         for m in machines:
             look = p.dump("%s_look_%d.json" % (name, m["index"]))
-            touch = table[m["scriptType"]][1](p, p.catalogue, look, find(look, m["index"]))
+            touch = table[m["scriptType"]][1](p, look, find(look, m["index"]))
             if touch is None:
                 faults.append("%s %d: its art lacks the part to touch" % (table[m["scriptType"]][0], m["index"]))
                 continue
-            lines += ["look @#%d" % m["index"]] + touch + ["dump %s_%d.json" % (name, m["index"])]
+            before = ["screenshot %s_%d_before.png" % (name, m["index"])] if SHOTS else []
+            after = ["screenshot %s_%d.png" % (name, m["index"])] if SHOTS else []
+            lines += ["look @#%d" % m["index"]] + before + touch + after + ["dump %s_%d.json" % (name, m["index"])]
         lines += ["dump %s_end.json" % name, "focus-lost", "frames 2"]
         p.run(name, lines)
         return p.dump("%s_end.json" % name)
@@ -256,7 +365,7 @@ def machines_of_place(s, place):
         if got is None:
             faults.append("%s: %s %d is gone" % (name, kind, m["index"]))
             return
-        what = test(dump, got, first)
+        what = test(dump, got, m, first)
         if what:
             faults.append("%s: %s %d (%s): %s" % (name, kind, m["index"], m["name"], what))
 
@@ -312,7 +421,7 @@ def lift_ride(s):
     lift shows it and whose touches work: it is taken out onto the floor and put back, and a tap takes it
     up to the salon again."""
     p = Place(s, 4)
-    cat = catalogue_of(s)
+    cat = p.catalogue = catalogue_of(s)
     # Where things are on screen: the salon's lift after a look, the drawer open and shut; the cafe's lift.
     p.run("probe4", ["dump probe4_all.json"], store="probe4.db")
     lift4 = lift_of(p.dump("probe4_all.json"))
