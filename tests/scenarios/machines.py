@@ -484,3 +484,106 @@ def lift_ride(s):
     expect(back["screen"] == "SCENE_4", "the cafe's lift did not go up to the salon: %s" % back["screen"])
     got = driver.item(back, rider)
     expect(got["parent"] == lift4["index"], "the rider is not in the salon's lift after the ride up: %s" % got)
+
+
+# -- The fridge and the toilet in the home ----------------------------------------------------------------
+
+
+def first_of_type(dump, script_type, what):
+    found = [i for i in dump["items"] if i["scriptType"] == script_type and i["layer"] != DRAWER_LAYER]
+    expect(found, "the home has no %s (script type %d)" % (what, script_type))
+    return found[0]
+
+
+def small_thing(p, dump, near, name_part=None, key="canDrag"):
+    """A draggable thing on screen that `near` does not hold, lying on a shelf or the floor, whose
+    catalogue entry has `key`: the one named `name_part` first, else the nearest."""
+    held = {i["index"] for i in dump["items"] if i["parent"] == near["index"]}
+    found = [i for i in dump["items"] if i["scriptType"] == 0 and i["layer"] != DRAWER_LAYER and
+             i["index"] not in held and p.catalogue.get(i["id"], {}).get("canDrag") and
+             p.catalogue.get(i["id"], {}).get(key) and
+             not p.catalogue.get(i["id"], {}).get("placeAmount") and 20 < i["screenX"] < SIZE[0] - 60 and
+             60 < i["screenY"] < SIZE[1] - 10]
+    found.sort(key=lambda i: (name_part is None or name_part not in i["name"], abs(i["x"] - near["x"])))
+    expect(found, "no small thing is in sight near %s" % near["name"])
+    return found[0]
+
+
+@driver.case(timeout=180)
+def fridge_keeps(s):
+    """The fridge opens on a tap on its left door and shows what it holds; a cup from the shelf goes
+    inside; a tap on the right door closes it, and then the cup cannot be taken out. The place loses
+    focus and is reopened: the fridge is closed with the cup inside, and opening it makes the cup
+    reachable again."""
+    p = Place(s, 1)
+    p.catalogue = catalogue_of(s)
+    p.run("probe", ["dump all.json"], store="probe.db")
+    fridge = first_of_type(p.dump("all.json"), FRIDGE, "fridge")
+    p.run("probe_look", ["look @#%d" % fridge["index"], "dump look.json"], store="probe.db")
+    look = p.dump("look.json")
+    fridge = find(look, fridge["index"])
+    inside = [i["index"] for i in look["items"] if i["parent"] == fridge["index"]]
+    expect(inside, "the fridge holds nothing to show")
+    cup = small_thing(p, look, fridge, "cup")
+    left, right = body(p, fridge, "Model/LeftDoor"), body(p, fridge, "Model/RightDoor")
+    shelf = body(p, fridge, "Model/Platform")
+    expect(left and right and shelf, "the fridge's art lacks LeftDoor, RightDoor or Platform")
+    open_left = clear_point(p, look, fridge, left)
+    # Let go over the left compartment, in its upper half, clear of whoever sits before the fridge.
+    drop = screen(look, shelf[0] + (shelf[1] - shelf[0]) * 0.3, shelf[2] + (shelf[3] - shelf[2]) * 0.6)
+    out = screen(look, look["camera"]["x"], FLOOR_Y)
+    p.run("fill", ["look @#%d" % fridge["index"],
+                   "drag @#%d %s %s 0.6" % ((inside[0],) + out), "wait 1", "dump shut_before.json",
+                   # A drag that takes nothing pans the place: back to the fridge.
+                   "look @#%d" % fridge["index"], "tap %s %s" % open_left, SETTLE, "dump open.json", "screenshot open.png",
+                   "drag @#%d %s %s 0.6" % ((cup["index"],) + drop), "wait 1.5", "dump filled.json", "focus-lost",
+                   "frames 2"])
+    filled = p.dump("filled.json")
+    close_right = clear_point(p, filled, find(filled, fridge["index"]), right)
+    p.run("close", ["look @#%d" % fridge["index"], "tap %s %s" % close_right, SETTLE, "dump shut.json",
+                    "drag @#%d %s %s 0.6" % ((cup["index"],) + out), "wait 1", "dump shut_try.json",
+                    "focus-lost", "frames 2"])
+    p.run("reopen", ["look @#%d" % fridge["index"], "dump reopen.json", "tap %s %s" % open_left, SETTLE,
+                     "drag @#%d %s %s 0.6" % ((cup["index"],) + out), "wait 1.5", "dump taken.json"])
+
+    was = driver.item(p.dump("shut_before.json"), inside[0])
+    expect(was["parent"] == fridge["index"], "a thing in the closed fridge could be taken out: %s" % was)
+    expect(state(driver.item(p.dump("open.json"), fridge["index"])) == 1, "a tap on the left door did not open it")
+    got = driver.item(filled, cup["index"])
+    expect(got["parent"] == fridge["index"], "the %s let go in the open fridge is not inside: %s" % (cup["name"], got))
+    expect(state(driver.item(p.dump("shut.json"), fridge["index"])) == 0, "a tap on the right door did not close it")
+    got = driver.item(p.dump("shut_try.json"), cup["index"])
+    expect(got["parent"] == fridge["index"], "the %s was taken out of the closed fridge: %s" % (cup["name"], got))
+    reopen = p.dump("reopen.json")
+    expect(state(driver.item(reopen, fridge["index"])) == 0, "the fridge is open after the reopen")
+    got = driver.item(reopen, cup["index"])
+    expect(got["parent"] == fridge["index"], "the %s is not in the fridge after the reopen: %s" % (cup["name"], got))
+    got = driver.item(p.dump("taken.json"), cup["index"])
+    expect(got["parent"] != fridge["index"], "the %s could not be taken out of the reopened fridge: %s" % (
+        cup["name"], got))
+
+
+@driver.case(timeout=120)
+def toilet_flushes(s):
+    """Something that may be thrown away, let go above the toilet's destroy point while its lid is shut,
+    stays; with the lid open (a tap), the same thing let go there is gone."""
+    p = Place(s, 1)
+    p.catalogue = catalogue_of(s)
+    p.run("probe", ["dump all.json"], store="probe.db")
+    toilet = first_of_type(p.dump("all.json"), TOILET, "toilet")
+    p.run("probe_look", ["look @#%d" % toilet["index"], "dump look.json"], store="probe.db")
+    look = p.dump("look.json")
+    toilet = find(look, toilet["index"])
+    point = p.models.point(model_of(p.catalogue, toilet), "Model/DestroyPoint")
+    expect(point is not None, "the toilet's art lacks Model/DestroyPoint")
+    thing = small_thing(p, look, toilet, key="canDestroy")
+    above = screen(look, toilet["x"], toilet["y"] + point[1] + 0.4)
+    lid = clear_point(p, look, toilet, live(p, look, toilet))
+    p.run("flush", ["look @#%d" % toilet["index"], "drag @#%d %s %s 0.6" % ((thing["index"],) + above), "wait 1.5",
+                    "dump shut.json", "tap %s %s" % lid, SETTLE, "dump open.json",
+                    "drag @#%d %s %s 0.6" % ((thing["index"],) + above), "wait 1.5", "dump gone.json"])
+    expect(find(p.dump("shut.json"), thing["index"]) is not None,
+           "the %s let go over the shut toilet is gone" % thing["name"])
+    expect(state(driver.item(p.dump("open.json"), toilet["index"])) == 1, "a tap did not open the toilet's lid")
+    expect(find(p.dump("gone.json"), thing["index"]) is None,
+           "the %s let go over the open toilet is still there" % thing["name"])
