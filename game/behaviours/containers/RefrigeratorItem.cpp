@@ -125,7 +125,8 @@ void RefrigeratorItem::UpdateReach(BaseItem& item) const {
         // The open half is the span of the platform collider, in the art node's own x.
         const Colliders c = CollidersOf(state);
         const float x = m->InverseTransformPoint(n->Position()).x;
-        reachable = x >= c.platformOffset.x - c.platformSize.x / 2 && x <= c.platformOffset.x + c.platformSize.x / 2;
+        reachable =
+            x >= c.platformOffset.x - c.platformSize.x / 2 && x <= c.platformOffset.x + c.platformSize.x / 2;
     }
     item.SetAllCollidersEnabled(reachable);
 }
