@@ -300,12 +300,17 @@ def lift_check(after, item, was, first):
     return None if after["screen"] == "SCENE_%d" % item["mapId"] else "the empty lift left for " + after["screen"]
 
 
+def curtain_designs(p, item):
+    """The number of designs of a roller curtain: the children of its "Curtain" node."""
+    node = p.models.root(model_of(p.catalogue, item))
+    for part in ("Model", "Curtain"):
+        node = next((c for c in node.get("children", []) if c.get("name") == part), {})
+    return len(node.get("children", []))
+
+
 def kinds(p):
     def designs(item):
-        node = p.models.root(model_of(p.catalogue, item))
-        for part in ("Model", "Curtain"):
-            node = next((c for c in node.get("children", []) if c.get("name") == part), {})
-        return len(node.get("children", []))
+        return curtain_designs(p, item)
     return {
         CONTAINER: ("cupboard", tap_at(container_shape), flips()),
         OVEN: ("oven", tap_at(container_shape), flips()),
