@@ -388,15 +388,22 @@ class Checker:
         moved = {item["index"]} | self.descendants(item["index"])
         b = self.body(item)
         hw, bh = (b[1] - b[0]) / 2, b[3] - item["y"]
+        kind = self.rec(item)
+        # a machine standing behind the floor bands, and its inside, take in only what goes on surfaces
+        # or is destroyed: something else may stand on the floor in front of it
+        band_top = max((band[4] for band in self.place.bands), default=0.0)
+        inert = not kind.get("placeType", 0) and not kind.get("canDestroy", False)
         areas = []
         for o in self.state.values():
             if o["index"] in moved or o["layer"] == DRAWER_LAYER:
                 continue
             # clear of machines, water, characters and what the item composes with into a third
             if o["scriptType"] != 0 or (o["id"], item["id"]) in self.partners:
-                areas.append(self.body(o))
+                r = self.body(o)
+                if not (inert and o["scriptType"] not in (CHARACTER, WATER) and r[2] >= band_top):
+                    areas.append(r)
             if self.rec(o).get("canPlaceTypes"):
-                areas += self.platforms(o)
+                areas += [r for r in self.platforms(o) if not (inert and o["scriptType"] != 0 and r[2] >= band_top)]
         out = []
         for name, bx0, bx1, by0, by1 in self.place.bands:
             y = by0 + min(0.25, (by1 - by0) / 2)
