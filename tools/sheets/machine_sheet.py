@@ -89,20 +89,32 @@ def lift_steps(p, look, lift, drawer_shut, drawer_open, rider):
 def crop_box(p, look, item):
     """The world box shown for a machine: its collider with a margin (a blind or curtain with the whole
     length it travels)."""
-    b = m.live(p, look, item) or (item["x"] - 1, item["x"] + 1, item["y"], item["y"] + 2)
-    x0, x1, y0, y1 = b
+    x0, x1, y0, y1 = m.live(p, look, item) or (item["x"] - 1, item["x"] + 1, item["y"], item["y"] + 2)
     if item["scriptType"] == m.BLIND:
         span = m.blind_range(p, item)
         if span:
             y0, y1 = y0 + min(span[0], 0), y1 + max(span[1], 0)
     if item["scriptType"] == m.LIFT:
         x0, x1 = x0 - 1.3, x1 + 1.3  # the doors slide in from beside the cabin
+    if item["scriptType"] in (m.SHOW, m.GAS_STOVE):
+        y1 += 1.0  # what is shown (a flame, a jack on its spring) may rise above the body
+    if item["scriptType"] == m.ROPE:
+        # The rope's pull shows on the curtain beside it.
+        for c in (i for i in look["items"] if i["scriptType"] == m.CURTAIN):
+            cb = m.live(p, look, c)
+            if cb:
+                x0, x1, y0, y1 = min(x0, cb[0]), max(x1, cb[1]), min(y0, cb[2]), max(y1, cb[3])
     return (x0 - MARGIN, x1 + MARGIN, y0 - MARGIN, y1 + MARGIN)
 
 
 def shoot_place(s, n, out):
     p = m.Place(s, n)
     p.s = s
+    # Every place as a first visit shows it.
+    for name in ("probe%d.db" % n, "shots%d.db" % n):
+        for suffix in ("", "-wal", "-shm"):
+            if os.path.exists(s.path(name + suffix)):
+                os.remove(s.path(name + suffix))
     p.catalogue = m.catalogue_of(s)
     p.run("all%d" % n, ["dump all%d.json" % n], store="probe%d.db" % n)
     first = p.dump("all%d.json" % n)
@@ -194,7 +206,7 @@ def main():
     ap.add_argument("--work", default=None, help="where the runs leave their screenshots (default: BUILD/machine_sheets)")
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "machines"))
     ap.add_argument("--place", type=int, action="append", help="a place 1-6 (default: all)")
-    ap.add_argument("--scale", type=float, default=0.6, help="scale of the crops on the sheets")
+    ap.add_argument("--scale", type=float, default=0.8, help="scale of the crops on the sheets")
     a = ap.parse_args()
     work = os.path.abspath(a.work or os.path.join(a.build, "machine_sheets"))
     os.makedirs(work, exist_ok=True)
