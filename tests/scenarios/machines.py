@@ -332,14 +332,40 @@ def kinds(p):
     }
 
 
+HOLDERS = (CONTAINER, OVEN, DISH_WASHER, PUSH_PULL, FRIDGE, SUITCASE)
+
+
+def shut_inside(dump, item):
+    """Something a shut container, cabinet, fridge or suitcase holds, on screen, or None."""
+    if item["scriptType"] not in HOLDERS:
+        return None
+    shut = (item["record"].get("36", 0), item["record"].get("37", 1)) != (1, 1) and \
+        (item["record"].get("36", 0), item["record"].get("37", 1)) != (0, 0) \
+        if item["scriptType"] == PUSH_PULL else state(item) == 0
+    inside = [i for i in dump["items"] if i["parent"] == item["index"] and 2 * PPU < i["screenY"] < SIZE[1] and
+              0 < i["screenX"] < SIZE[0]]
+    return inside[0] if shut and inside else None
+
+
 def machines_of_place(s, place):
     """Every machine of the place, looked at and touched, then reopened and touched back."""
     p = Place(s, place)
     p.catalogue = catalogue_of(s)
     table = kinds(p)
     p.run("first_look", ["dump first.json"])
-    machines = [i for i in p.dump("first.json")["items"] if i["scriptType"] in table and i["layer"] != DRAWER_LAYER]
+    first_dump = p.dump("first.json")
+    machines = [i for i in first_dump["items"] if i["scriptType"] in table and i["layer"] != DRAWER_LAYER]
     expect(machines, "place %d has no machine" % place)
+    # A machine kept inside another (a jack-in-the-box in a wardrobe) is touched after its holder has
+    # opened, and in the second round, before its holder shuts.
+    owners = {i["index"]: i["parent"] for i in first_dump["items"]}
+
+    def depth(i):
+        d, at = 0, owners.get(i["index"])
+        while at is not None and d < 8:
+            d, at = d + 1, owners.get(at)
+        return d
+    machines.sort(key=depth)
     faults = []
 
     def touch_round(name, first):
@@ -348,10 +374,11 @@ def machines_of_place(s, place):
         for suffix in ("", "-wal", "-shm"):  # the store is written ahead into its log
             if os.path.exists(p.s.path(p.store + suffix)):
                 shutil.copyfile(p.s.path(p.store + suffix), p.s.path("look.db" + suffix))
-        p.run(name + "_look", ["look @#%d\ndump %s_look_%d.json" % (m["index"], name, m["index"]) for m in machines],
+        order = machines if first else machines[::-1]
+        p.run(name + "_look", ["look @#%d\ndump %s_look_%d.json" % (m["index"], name, m["index"]) for m in order],
               store="look.db")
         lines = []
-        for m in machines:
+        for m in order:
             look = p.dump("%s_look_%d.json" % (name, m["index"]))
             touch = table[m["scriptType"]][1](p, look, find(look, m["index"]))
             if touch is None:
@@ -359,7 +386,14 @@ def machines_of_place(s, place):
                 continue
             before = ["screenshot %s_%d_before.png" % (name, m["index"])] if SHOTS else []
             after = ["screenshot %s_%d.png" % (name, m["index"])] if SHOTS else []
-            lines += ["look @#%d" % m["index"]] + before + touch + after + ["dump %s_%d.json" % (name, m["index"])]
+            lines += ["look @#%d" % m["index"]]
+            held = shut_inside(look, find(look, m["index"])) if first else None
+            if held:
+                # A try to take out what the shut machine holds; a drag that takes nothing pans the place.
+                lines += ["drag @#%d %s %s 0.4" % (held["index"], held["screenX"], max(held["screenY"] - 2 * PPU, 2)),
+                          "wait 0.5", "dump reach_%d.json" % m["index"], "look @#%d" % m["index"]]
+                reach.append((m, held))
+            lines += before + touch + after + ["dump %s_%d.json" % (name, m["index"])]
         lines += ["dump %s_end.json" % name, "focus-lost", "frames 2"]
         p.run(name, lines)
         return p.dump("%s_end.json" % name)
@@ -374,7 +408,13 @@ def machines_of_place(s, place):
         if what:
             faults.append("%s: %s %d (%s): %s" % (name, kind, m["index"], m["name"], what))
 
+    reach = []
     touch_round("touch", True)
+    for m, held in reach:
+        got = find(p.dump("reach_%d.json" % m["index"]), held["index"])
+        if got is None or got["parent"] != m["index"]:
+            faults.append("%s %d (%s): the %s inside was taken out while it was shut: %s" % (
+                table[m["scriptType"]][0], m["index"], m["name"], held["name"], got))
     for m in machines:
         if os.path.exists(p.s.path("touch_%d.json" % m["index"])):
             check("after its touch", m, p.dump("touch_%d.json" % m["index"]), True)

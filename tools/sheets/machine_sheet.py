@@ -30,6 +30,7 @@ m.SIZE = (1280, 720)
 m.PPU = m.SIZE[1] / 10.24
 MARGIN = 0.5  # world units of surroundings kept around a machine on its crop
 TAP = m.SETTLE
+LATER = "later:"  # a step label so marked is taken after every other machine's steps
 
 
 def tap_lines(pt, wait=TAP):
@@ -51,7 +52,8 @@ def steps_of(p, look, item):
         left, right = point(box("Model/Front/LeftDoor")), point(box("Model/Front/RightDoor"))
         if not left or not right:
             return None
-        return [("left door pushed right", tap_lines(left)), ("doors crossed", tap_lines(right))]
+        # The doors cross only once the machines kept inside have been touched (see LATER).
+        return [("left door pushed right", tap_lines(left)), (LATER + "doors crossed", tap_lines(right))]
     if kind == m.ROPE:
         pt = point(m.live(p, look, item))
         if not pt:
@@ -96,7 +98,7 @@ def crop_box(p, look, item):
             y0, y1 = y0 + min(span[0], 0), y1 + max(span[1], 0)
     if item["scriptType"] == m.LIFT:
         x0, x1 = x0 - 1.3, x1 + 1.3  # the doors slide in from beside the cabin
-    if item["scriptType"] in (m.SHOW, m.GAS_STOVE):
+    if item["scriptType"] in (m.SHOW, m.GAS_STOVE, m.ANIM_CHANGER):
         y1 += 1.0  # what is shown (a flame, a jack on its spring) may rise above the body
     if item["scriptType"] == m.ROPE:
         # The rope's pull shows on the curtain beside it.
@@ -132,7 +134,16 @@ def shoot_place(s, n, out):
     opened = p.dump("drawer%d_open.json" % n)
     rider = next((i["index"] for i in opened["items"] if i["scriptType"] == m.CHARACTER and
                   i["layer"] == m.DRAWER_LAYER and 80 < i["screenY"] < m.SIZE[1] - 80), None)
-    lines, rows = [], []
+    # Holders first: what is kept inside a machine is touched once its holder is open.
+    owners = {i["index"]: i["parent"] for i in first["items"]}
+
+    def depth(i):
+        d, at = 0, owners.get(i["index"])
+        while at is not None and d < 8:
+            d, at = d + 1, owners.get(at)
+        return d
+    items.sort(key=lambda i: (i["scriptType"] == m.LIFT, depth(i)))
+    lines, rows, later = [], [], []
     for i in items:
         look = p.dump("look%d_%d.json" % (n, i["index"]))
         it = m.find(look, i["index"])
@@ -144,13 +155,22 @@ def shoot_place(s, n, out):
         if steps is None:
             print("place %d: %s %d: no part to touch" % (n, i["name"], i["index"]))
             continue
+        if it["scriptType"] == m.LIFT:  # the ride ends the place: after everything else
+            lines += later
+            later = []
         shots = []
         lines += ["look @#%d" % i["index"]]
         for k, (label, touch) in enumerate([("as found", [])] + steps):
             name = "p%d_%d_%d" % (n, i["index"], k)
-            lines += touch + ["screenshot %s.png" % name, "dump %s.json" % name]
+            step = touch + ["screenshot %s.png" % name, "dump %s.json" % name]
+            if label.startswith(LATER):
+                label = label[len(LATER):]
+                later += ["look @#%d" % i["index"]] + step
+            else:
+                lines += step
             shots.append((label, name))
         rows.append((i, look, shots))
+    lines += later
     lines += ["focus-lost", "frames 2"]
     p.run("shots%d" % n, lines, store="shots%d.db" % n)
     return sheet(s, p, n, rows, out)
