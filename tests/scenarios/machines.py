@@ -1,6 +1,7 @@
 """The town's machines worked by real touches: every container, door, lid, curtain, blind, switch and lift
 placed in a place of the town is looked at, tapped (the blind is pulled), and its saved record must show
-the change its behaviour makes; the place then loses focus and is opened again from its store, where
+the change its behaviour makes; what a shut machine holds must stay inside when a finger tries to take
+it out first; the place then loses focus and is opened again from its store, where
 every machine must come back as it was left and a second touch must turn it back. Further cases play
 the fridge (a cup put inside stays inside, out of reach, while it is closed), the toilet (what is
 dropped into the open bowl is gone) and the lift between places 4 and 6 with a rider.
