@@ -38,6 +38,7 @@ DRAWER_LAYER = 9                   # layer of the characters waiting in the draw
 SETTLE = "wait 1"                  # a dropped item falls and bounces to rest within this
 CHARACTER = 1                      # script type of a character
 WATER = 40                         # script type of the sea and other water
+HOLDERS = (7, 20, 41, 56, 62, 81, 92)  # script types of the machines that hold things behind a door
 PLACE_NULL, PLACE_CHARACTER = 0, 1024
 LYING = (6, 7, 14)                 # attach types of a character lying down
 ON_SURFACE = (1, 2)                # attach types of an item on a platform or at a point
@@ -236,6 +237,12 @@ class Checker:
     def holder(self, item):
         return self.state.get(item["parent"]) if item["parent"] is not None else None
 
+    def kept_inside(self, item):
+        """Whether the item is inside a machine that opens and shuts (a cupboard, the fridge, the oven):
+        behind its door it cannot be touched, and the machine scenarios play it."""
+        h = self.holder(item)
+        return h is not None and h["scriptType"] in HOLDERS
+
     # ------------------------------------------------------------------ the screen
 
     def window(self, cam, drawer_open=False):
@@ -342,7 +349,8 @@ class Checker:
         hw = (b[1] - b[0]) / 2
         out = []
         for o in self.state.values():
-            if o["index"] in moved or o["layer"] == DRAWER_LAYER or o["scriptType"] != 0 or not self.accepts(o, kind):
+            if o["index"] in moved or o["layer"] == DRAWER_LAYER or o["scriptType"] != 0 or not self.accepts(o, kind) or \
+                    self.kept_inside(o):
                 continue
             orec = self.rec(o)
             if o["index"] == item["parent"]:
@@ -479,7 +487,8 @@ class Checker:
         for kid, phase in sorted(self.kinds.items()):
             if phase == "done" or kid in self.failed:
                 continue
-            items = [i for i in self.state.values() if i["id"] == kid and i["layer"] != DRAWER_LAYER]
+            items = [i for i in self.state.values() if i["id"] == kid and i["layer"] != DRAWER_LAYER and
+                     not self.kept_inside(i)]
             if phase != "ground" and items and not any(self.grab_points(i) for i in items):
                 # every item of the kind lies behind others: the one in front of the first moves away
                 blocker = self.front_item(items[0]["gx"], items[0]["gy"])
@@ -764,7 +773,8 @@ class Checker:
         self.sync(first)
         self.floaters = {i["index"] for i in self.state.values()
                          if self.holder(i) is not None and self.holder(i)["scriptType"] == WATER}
-        place_items = [i for i in self.state.values() if i["layer"] != DRAWER_LAYER and i["scriptType"] != CHARACTER]
+        place_items = [i for i in self.state.values() if i["layer"] != DRAWER_LAYER and i["scriptType"] != CHARACTER and
+                       not self.kept_inside(i)]
         self.on_surface, self.hop_to, self.hidden = {}, {}, {}
         for kid in sorted({i["id"] for i in place_items}):
             kind = self.cat.get(kid, {})
@@ -772,7 +782,8 @@ class Checker:
                 self.why[kid] = "cannot be dragged"
                 self.failed.add(kid)
                 continue
-            owners = [o for o in self.state.values() if o["layer"] != DRAWER_LAYER and o["scriptType"] == 0 and self.accepts(o, kind)]
+            owners = [o for o in self.state.values() if o["layer"] != DRAWER_LAYER and o["scriptType"] == 0 and
+                      self.accepts(o, kind) and not self.kept_inside(o)]
             widths = [self.body(i)[1] - self.body(i)[0] for i in place_items if i["id"] == kid]
             owners = [o for o in owners if any(k == "point" or x1 - x0 >= min(widths) for k, x0, x1, _ in self.surfaces(o))]
             if not kind.get("placeType", 0) or not owners:

@@ -88,6 +88,41 @@ void PushPullCabinetItem::UpdatePlatformState() {
             c->SetSize(closeCollSize);
         }
     }
+    // A copy: a child's own hooks may change the list.
+    std::vector<Engine::Handle<BaseItem>> children = childItems;
+    for (const auto& h : children)
+        if (BaseItem* child = h.Get()) UpdateReach(*child);
+}
+
+void PushPullCabinetItem::UpdateReach(BaseItem& item) const {
+    // Everything inside hangs under the first platform's node, whichever compartment it is in: the
+    // compartment is told by where it stands.
+    Engine::Node* n = item.GetNode();
+    bool reachable = false;
+    for (const auto& h : platforms) {
+        Engine::Node* p = h.Get();
+        auto* box = p && n ? p->GetComponent<Engine::BoxCollider>() : nullptr;
+        if (!box || !box->Enabled()) continue;
+        const float a = p->TransformPoint({box->Offset().x - box->Size().x / 2, 0, 0}).x;
+        const float b = p->TransformPoint({box->Offset().x + box->Size().x / 2, 0, 0}).x;
+        const float x = n->Position().x;
+        if (x >= std::min(a, b) && x <= std::max(a, b)) reachable = true;
+    }
+    item.SetAllCollidersEnabled(reachable);
+}
+
+bool PushPullCabinetItem::AttachItem(BaseItem* item, DepthType depthType, AttachType type,
+                                     bool updatePosition) {
+    // An item already held elsewhere is refused by the base and keeps its colliders.
+    const bool attached = BaseItem::AttachItem(item, depthType, type, updatePosition);
+    if (attached && item && archiveData && platforms.size() >= 2) UpdateReach(*item);
+    return attached;
+}
+
+void PushPullCabinetItem::ResetState() {
+    BaseItem::ResetState();
+    // The restored contents stand where they were saved only now.
+    if (archiveData) UpdatePlatformState();
 }
 
 void PushPullCabinetItem::QuicklyTouch(TouchEventData& data) {

@@ -44,10 +44,15 @@ public:
     /// Only the sliding door: the cabinet never moves by itself.
     void LateUpdate() override;
     void QuicklyTouch(TouchEventData& data) override;
+    bool AttachItem(BaseItem* item, DepthType depthType, AttachType type, bool updatePosition) override;
+    void ResetState() override;
     void PackData(nlohmann::ordered_json& obj) override;
 
-    /// Which compartment is open, from the two door states: platforms and the cabinet's collider.
+    /// Which compartment is open, from the two door states: platforms, the cabinet's collider, and
+    /// which of the items inside can be touched.
     void UpdatePlatformState();
+    /// An item inside can be touched only over a compartment that is open (a platform that is on).
+    void UpdateReach(BaseItem& item) const;
     float StopOf(State s) const { return s == State::Left ? leftX : rightX; }
 
 private:

@@ -104,6 +104,10 @@ void RefrigeratorItem::UpdateColliders() {
         own->SetOffset(c.offset);
         own->SetSize(c.size);
     }
+    // A copy: a child's own hooks may change the list.
+    std::vector<Engine::Handle<BaseItem>> children = childItems;
+    for (const auto& h : children)
+        if (BaseItem* child = h.Get()) UpdateReach(*child);
     Engine::Node* shelf = platforms.empty() ? nullptr : platforms.front().Get();
     auto* pc = shelf ? shelf->GetComponent<Engine::Collider>() : nullptr;
     if (!pc) return;
@@ -111,6 +115,33 @@ void RefrigeratorItem::UpdateColliders() {
     if (!c.platformOn) return;
     pc->SetOffset(c.platformOffset);
     if (auto* box = dynamic_cast<Engine::BoxCollider*>(pc)) box->SetSize(c.platformSize);
+}
+
+void RefrigeratorItem::UpdateReach(BaseItem& item) const {
+    Engine::Node* m = model.Get();
+    Engine::Node* n = item.GetNode();
+    bool reachable = false;
+    if (m && n && state != State::Close) {
+        // The open half is the span of the platform collider, in the art node's own x.
+        const Colliders c = CollidersOf(state);
+        const float x = m->InverseTransformPoint(n->Position()).x;
+        reachable =
+            x >= c.platformOffset.x - c.platformSize.x / 2 && x <= c.platformOffset.x + c.platformSize.x / 2;
+    }
+    item.SetAllCollidersEnabled(reachable);
+}
+
+bool RefrigeratorItem::AttachItem(BaseItem* item, DepthType depthType, AttachType type, bool updatePosition) {
+    // An item already held elsewhere is refused by the base and keeps its colliders.
+    const bool attached = BaseItem::AttachItem(item, depthType, type, updatePosition);
+    if (attached && item && archiveData) UpdateReach(*item);
+    return attached;
+}
+
+void RefrigeratorItem::ResetState() {
+    BaseItem::ResetState();
+    // The restored contents stand where they were saved only now.
+    if (archiveData) UpdateColliders();
 }
 
 void RefrigeratorItem::PackData(nlohmann::ordered_json& obj) {

@@ -39,10 +39,14 @@ public:
 
     void Init(std::shared_ptr<Data::ItemArchiveData> data) override;
     void QuicklyTouch(TouchEventData& data) override;
+    bool AttachItem(BaseItem* item, DepthType depthType, AttachType type, bool updatePosition) override;
+    void ResetState() override;
     void PackData(nlohmann::ordered_json& obj) override;
 
     /// Gives the fridge's collider and its shelf the shape of the current state.
     void UpdateColliders();
+    /// What the fridge holds can be touched only in the half whose door is open.
+    void UpdateReach(BaseItem& item) const;
     bool IsAnimPlaying() const;
 };
 

@@ -1,5 +1,6 @@
 // The cabinet with two doors on one track: which compartment is open follows from where the two doors
-// stand, decided at the tap; the doors slide at 3 units a second and stop exactly at the stops.
+// stand, decided at the tap; the doors slide at 3 units a second and stop exactly at the stops; what
+// stands in a shut compartment cannot be touched.
 #include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider.h"
@@ -9,6 +10,9 @@
 using BehavioursTest::Heard;
 using BehavioursTest::TakeSounds;
 using Game::Behaviours::PushPullCabinetItem;
+using Game::Items::AttachType;
+using Game::Items::BaseItem;
+using Game::Scene::DepthType;
 using State = PushPullCabinetItem::State;
 using Anim = PushPullCabinetItem::Anim;
 
@@ -138,4 +142,33 @@ TEST_F(Cabinet, WithFewerThanTwoPlatformsTheCompartmentsAreLeftAlone) {
     EXPECT_EQ(cab->leftDoorState, State::Right);
     EXPECT_TRUE(cab->platforms[0]->GetComponent<Engine::Collider>()->Enabled());
     EXPECT_EQ(cab->coll->Size(), (Engine::Vec2{2.4f, 2}));
+}
+
+TEST_F(Cabinet, WhatStandsInAShutCompartmentCannotBeTouched) {
+    auto* cab = Make<PushPullCabinetItem>(24301);
+    BaseItem* left = place->CreateItem(2002, {-0.6f, 0.6f}, 0);
+    BaseItem* right = place->CreateItem(2002, {0.6f, 0.6f}, 0);
+    ASSERT_TRUE(cab && left && right);
+    ASSERT_TRUE(cab->AttachItem(left, DepthType::Front, AttachType::Place, true));
+    ASSERT_TRUE(cab->AttachItem(right, DepthType::Front, AttachType::Place, true));
+    EXPECT_FALSE(left->coll->Enabled());
+    EXPECT_FALSE(right->coll->Enabled());
+
+    Tap(cab, {-0.6f, 1});  // both doors right: the left compartment opens at the tap
+    EXPECT_TRUE(left->coll->Enabled());
+    EXPECT_FALSE(right->coll->Enabled());
+    Run(cab, 1);
+    Tap(cab, {0.6f, 1});  // the right door goes left: the doors cross, both compartments shut
+    EXPECT_FALSE(left->coll->Enabled());
+
+    // From the start, the right door pushed left: the right compartment.
+    auto* other = Make<PushPullCabinetItem>(24301, {5, 0});
+    BaseItem* inside = place->CreateItem(2002, {5.6f, 0.6f}, 0);
+    BaseItem* shut = place->CreateItem(2002, {4.4f, 0.6f}, 0);
+    ASSERT_TRUE(other && inside && shut);
+    ASSERT_TRUE(other->AttachItem(inside, DepthType::Front, AttachType::Place, true));
+    ASSERT_TRUE(other->AttachItem(shut, DepthType::Front, AttachType::Place, true));
+    Tap(other, {5.6f, 1});
+    EXPECT_TRUE(inside->coll->Enabled());
+    EXPECT_FALSE(shut->coll->Enabled());
 }

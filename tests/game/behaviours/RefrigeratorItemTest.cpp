@@ -1,5 +1,6 @@
 // The two-door fridge: one door at a time, a tap on either door shuts the open one, and the fridge's
-// collider and shelf take the shape of each state (the open half a shelf, the other half solid).
+// collider and shelf take the shape of each state (the open half a shelf, the other half solid, what
+// stands behind its door out of reach).
 #include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider.h"
@@ -10,6 +11,9 @@
 
 using BehavioursTest::TakeSounds;
 using Game::Behaviours::RefrigeratorItem;
+using Game::Items::AttachType;
+using Game::Items::BaseItem;
+using Game::Scene::DepthType;
 using State = RefrigeratorItem::State;
 
 namespace {
@@ -122,4 +126,33 @@ TEST_F(Fridge, ARestoredOpenSideShowsItsDoorOpenAndABadStateIsClosed) {
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->state, State::Close);
     ExpectColliders(bad, State::Close);
+}
+
+TEST_F(Fridge, WhatItHoldsCanBeTouchedOnlyInTheHalfWhoseDoorIsOpen) {
+    auto* f = Make<RefrigeratorItem>(24201);
+    BaseItem* left = place->CreateItem(2002, {-1.5f, 0.5f}, 0);
+    BaseItem* right = place->CreateItem(2002, {1.5f, 0.5f}, 0);
+    ASSERT_TRUE(f && left && right);
+    ASSERT_TRUE(f->AttachItem(left, DepthType::Front, AttachType::Place, true));
+    ASSERT_TRUE(f->AttachItem(right, DepthType::Front, AttachType::Place, true));
+    EXPECT_FALSE(left->coll->Enabled());
+    EXPECT_FALSE(right->coll->Enabled());
+
+    Tap(f, LEFT_DOOR);
+    EXPECT_TRUE(left->coll->Enabled());
+    EXPECT_FALSE(right->coll->Enabled());
+    // Put in while the left side is open, on the left it can be touched.
+    BaseItem* more = place->CreateItem(2002, {-0.5f, 0.5f}, 0);
+    ASSERT_TRUE(more && f->AttachItem(more, DepthType::Front, AttachType::Place, false));
+    EXPECT_TRUE(more->coll->Enabled());
+
+    Frames(0.3f);
+    Tap(f, RIGHT_DOOR);  // shuts the left side
+    EXPECT_FALSE(left->coll->Enabled());
+    EXPECT_FALSE(more->coll->Enabled());
+    Frames(0.3f);
+    Tap(f, RIGHT_DOOR);
+    EXPECT_EQ(f->state, State::RightOpen);
+    EXPECT_FALSE(left->coll->Enabled());
+    EXPECT_TRUE(right->coll->Enabled());
 }
