@@ -66,13 +66,16 @@ class Models:
             geo = {"body": (0.0, 0.5, 1.0, 1.0), "surfaces": [], "platforms": []}
             if os.path.exists(path):
                 model = load_json(path)["root"]["children"][0]
+                mx, my = (model.get("pos") or [0, 0])[:2]  # "Model" may stand off the item's origin
                 b = model.get("components", {}).get("BoxCollider")
                 if b:
-                    geo["body"] = (b.get("offset", [0, 0])[0], b.get("offset", [0, 0])[1], b["size"][0], b["size"][1])
+                    geo["body"] = (mx + b.get("offset", [0, 0])[0], my + b.get("offset", [0, 0])[1], b["size"][0],
+                                   b["size"][1])
                 for p in model.get("children", []):
                     if not p["name"].startswith("Platform"):
                         continue
                     px, py = (p.get("pos") or [0, 0])[:2]
+                    px, py = px + mx, py + my
                     pb = p.get("components", {}).get("BoxCollider")
                     if pb:
                         off = pb.get("offset", [0, 0])
@@ -348,6 +351,14 @@ class Checker:
         b = self.body(item)
         hw = (b[1] - b[0]) / 2
         out = []
+        # surfaces a little below a spot catch the drop before it: a table pushed in front of a shelf
+        under = [(o["index"], x0, x1, top) for o in self.state.values()
+                 if o["index"] not in moved and o["layer"] != DRAWER_LAYER and o["scriptType"] == 0
+                 for skind, x0, x1, top in self.surfaces(o) if skind == "surface"]
+
+        def caught(owner, x, top):
+            return any(i != owner and x0 - hw <= x <= x1 + hw and 0.05 < top - t < 0.6 for i, x0, x1, t in under)
+
         for o in self.state.values():
             if o["index"] in moved or o["layer"] == DRAWER_LAYER or o["scriptType"] != 0 or not self.accepts(o, kind) or \
                     self.kept_inside(o):
@@ -381,7 +392,7 @@ class Checker:
                     if x < x0 + 0.1 or x > x1 - 0.1 or x - hw < x0 - hw * 0.4 or x + hw > x1 + hw * 0.4:
                         continue
                     gap = min([max(c0 - (x + hw), (x - hw) - c1) - m for c0, c1, m in blockers] or [9.0])
-                    if gap >= 0:
+                    if gap >= 0 and not caught(o["index"], x, top):
                         out.append((o, x, top + 0.1, gap + second))
         return out
 
@@ -584,7 +595,8 @@ class Checker:
             people = [c for c in cands if c[0] in ("free", "drawer")]
             if drawer_phase and not people:
                 drawer_phase = False
-            work = people if drawer_phase else cands
+            # big things that stand only on the floor go first, while the floor still has room for them
+            work = people if drawer_phase else sorted(cands, key=lambda c: c[0] != "floor")
             if not work:
                 break
             drawer_open = drawer_phase and any(c[0] == "drawer" for c in work)
@@ -805,11 +817,23 @@ class Checker:
             end = "r%d_end" % self.round
             script = ["ready 60", "dump %s" % self.dump_path(start)] + lines + \
                      ["focus-lost", "frames 2", "dump %s" % self.dump_path(end), "quit"]
-            self.run("round%d" % self.round, script, fresh)
+            try:
+                self.run("round%d" % self.round, script, fresh)
+                cut = False
+            except driver.Failed as e:
+                if "is outside the %dx%d screen" % SIZE not in str(e):
+                    raise
+                # an earlier drop of the round left an item elsewhere than planned, and the finger would
+                # go down off the screen: the round ends there, and the place is read as it was saved
+                print("  an item was not where the plan had it: the round ends there")
+                cut = True
             fresh = False
             opened = self.read(start)
             if left is not None:
                 self.compare(left, opened, "round %d" % self.round)
+            if cut:
+                steps = [st for st in steps if os.path.exists(self.dump_path(st.dump))]
+                self.run("resync%d" % self.round, ["ready 60", "dump %s" % self.dump_path(end), "quit"], False)
             self.verify(steps, opened)
             left = self.read(end)
             self.sync(left)
