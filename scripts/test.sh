@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 ./scripts/check-format.sh
 jobs="$(nproc)"
-[ "$jobs" -gt 4 ] && jobs=4
+[ "$jobs" -gt 8 ] && jobs=8
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 for preset in ${ZORVO_TEST_PRESETS:-asan}; do
   echo "== $preset"
