@@ -782,12 +782,20 @@ bool Scene::IsHoldingItem() const {
     return false;
 }
 
+bool Scene::IsAnyItemMoving() const {
+    for (const auto& h : items)
+        if (const BaseItem* item = h.Get())
+            if (!item->IsStatic()) return true;
+    return false;
+}
+
 void Scene::AutoSave() {
     if (!isGameStart || items.empty() || !map) return;
     const double now = Engine::Time::RealtimeSinceStartup();
     if (now - lastAutoSaveCheck < AUTOSAVE_INTERVAL && now >= lastAutoSaveCheck) return;
-    // An item in a finger is saved where it is let go, in the first frame after.
-    if (IsHoldingItem()) return;
+    // An item in a finger is saved where it is let go, and a falling or sliding one where it comes to
+    // rest: a save taken in between would bring it back in mid-air.
+    if (IsHoldingItem() || IsAnyItemMoving()) return;
     lastAutoSaveCheck = now;
     auto packed = model->PackArchiveData(map->mapId, ArchiveList(), CameraManager::Instance().GetPosition().x,
                                          model->maxItemIndex, true);

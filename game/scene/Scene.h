@@ -108,6 +108,8 @@ public:
     static constexpr double AUTOSAVE_INTERVAL = 1.0;
     /// Whether a finger holds an item now.
     bool IsHoldingItem() const;
+    /// Some item of the place is falling, sliding or jumping (its move animation runs).
+    bool IsAnyItemMoving() const;
     /// Stops the build and tells the controller: a part the place needs cannot be loaded. Nothing is
     /// saved; the place's saved data stays as it is.
     void BuildFailed(const std::string& why);

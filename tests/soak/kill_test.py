@@ -41,9 +41,22 @@ def write_script(path, rng, place_dump, open_dump):
 
 
 def live_positions(dump_path):
+    """The positions of the place's own items; what a character wears or holds is saved with it."""
     with open(dump_path) as f:
         dump = json.load(f)
-    return {i["index"]: (i["x"], i["y"]) for i in dump["items"] if i["index"] >= SAVED_INDEX_BASE}
+    parents = {i["index"]: i["parent"] for i in dump["items"]}
+
+    def on_character(index):
+        seen = set()
+        while index is not None and index not in seen:
+            seen.add(index)
+            index = parents.get(index)
+            if index is not None and index < SAVED_INDEX_BASE:
+                return True
+        return False
+
+    return {i["index"]: (i["x"], i["y"]) for i in dump["items"]
+            if i["index"] >= SAVED_INDEX_BASE and not on_character(i["index"])}
 
 
 def same(saved, live):
@@ -157,7 +170,10 @@ def run_round(args, rng, index, tally, state):
         # A place is saved as it was, or as the run saw it (when it opened, or before leaving).
         known = [before.get(key)] + [x for x in (first, left) if x is not None]
         unseen_first_save = key not in before and first is None
-        if not unseen_first_save and not any(same(saved, k) for k in known):
+        # An autosave may have kept it as it stood at a moment in between, at rest: then it holds every
+        # item all the same (nothing lost, nothing torn), and it reopens as it is saved (checked below).
+        in_between = saved is not None and killed and any(k is not None and set(saved) == set(k) for k in known)
+        if not unseen_first_save and not any(same(saved, k) for k in known) and not in_between:
             problems.append(f"{key} is neither as it was nor as it was left (torn or lost)")
         if not killed and left is not None and not same(saved, left):
             problems.append(f"{key} was not saved as it was left")
