@@ -19,12 +19,13 @@ scenario.<name> (tests/scenarios/CMakeLists.txt registers each file with zorvo_s
     driver.py FILE CASE --game ... --work DIR  runs one case in a fresh DIR; exit status 1 on a fault
 """
 import argparse
-import importlib.util
+import importlib.machinery
 import json
 import os
 import shutil
 import subprocess
 import sys
+import types
 
 FIXED_DT = "0.0166667"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -167,10 +168,11 @@ def load(file):
         sys.path.insert(0, HERE)
     path = os.path.abspath(file)
     name = os.path.splitext(os.path.basename(path))[0]
-    spec = importlib.util.spec_from_file_location(name, path)
-    module = importlib.util.module_from_spec(spec)
+    loader = importlib.machinery.SourceFileLoader(name, path)
+    module = types.ModuleType(name)
+    module.__file__ = path
     sys.modules[name] = module
-    spec.loader.exec_module(module)
+    loader.exec_module(module)
 
 
 def main():
