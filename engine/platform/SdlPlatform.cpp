@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SdlPointer.h"
 
 namespace Engine {
 
@@ -140,33 +141,11 @@ void SdlPlatform::PollEvents(std::vector<PlatformEvent>& out) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                pe.type = PlatformEvent::Type::Pointer;
-                pe.pointer.kind =
-                    e.type == SDL_MOUSEBUTTONDOWN ? RawPointerEvent::Kind::Down : RawPointerEvent::Kind::Up;
-                pe.pointer.pointerId = MOUSE_POINTER;
-                pe.pointer.position = toLogical(float(e.button.x), float(e.button.y));
-                out.push_back(pe);
-                break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                pe.type = PlatformEvent::Type::Pointer;
-                pe.pointer.kind = RawPointerEvent::Kind::Move;
-                pe.pointer.pointerId = MOUSE_POINTER;
-                pe.pointer.position = toLogical(float(e.motion.x), float(e.motion.y));
-                out.push_back(pe);
-                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
-                pe.type = PlatformEvent::Type::Pointer;
-                pe.pointer.kind = e.type == SDL_FINGERDOWN ? RawPointerEvent::Kind::Down
-                                  : e.type == SDL_FINGERUP ? RawPointerEvent::Kind::Up
-                                                           : RawPointerEvent::Kind::Move;
-                pe.pointer.pointerId = uint64_t(e.tfinger.fingerId) & 0x7fffffffffffffffULL;
-                pe.pointer.position =
-                    Vec2{e.tfinger.x * float(width_), float(height_) - e.tfinger.y * float(height_)};
-                out.push_back(pe);
+                if (TranslateSdlPointer(e, toLogical, width_, height_, pe)) out.push_back(pe);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
